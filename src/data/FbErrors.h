@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/Errors.h"
+
+#include <vector>
+
+namespace data::fb {
+
+// A statement or connection error of the database: the server's message lines joined by
+// line feeds ("Dynamic SQL Error\nSQL error code = -204\nTable unknown\nFOO\n..."), and the
+// status-vector codes copied before the status object is gone.
+class DriverError : public ui::Error {
+public:
+    DriverError(const QString& message, std::vector<long> codes)
+        : ui::Error(message), codes_(std::move(codes)) {}
+    const std::vector<long>& codes() const { return codes_; }
+    // The first error code of the status vector (335544xxx), 0 when there is none.
+    long primaryCode() const { return codes_.empty() ? 0 : codes_.front(); }
+
+private:
+    std::vector<long> codes_;
+};
+
+// The client library's own error class, raised only when a database file is created; it
+// belongs to the data-access family and carries the numeric status code.
+class ClientLibraryError : public ui::DataAccessError {
+public:
+    ClientLibraryError(const QString& message, long statusCode)
+        : ui::DataAccessError(message), statusCode_(statusCode) {}
+    long statusCode() const { return statusCode_; }
+
+private:
+    long statusCode_;
+};
+
+// The client library named in the settings (or the default one) cannot be loaded.
+class ClientMissing : public ui::Error {
+public:
+    using ui::Error::Error;
+};
+
+} // namespace data::fb
