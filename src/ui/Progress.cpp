@@ -12,18 +12,3 @@ QString percentDone(qint64 done, qint64 total)
 }
 
 } // namespace ui
-
-#include "ui/Errors.h"
-
-namespace ui {
-
-qint64 toInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        throw ConversionError::notInteger(text);
-    return value;
-}
-
-} // namespace ui
