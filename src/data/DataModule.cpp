@@ -1,0 +1,245 @@
+#include "data/DataModule.h"
+
+#include "data/AnalysisSchema.h"
+#include "settings/PathTable.h"
+#include "settings/Paths.h"
+#include "settings/SettingsFile.h"
+
+namespace data {
+
+DbConnection::DbConnection(const QString& name, QString user, QString password, QObject* parent)
+    : NamedConnection(parent), user_(std::move(user)), password_(std::move(password))
+{
+    setObjectName(name);
+}
+
+void DbConnection::open()
+{
+    if (beforeConnect)
+        beforeConnect();
+    connection_.open({database, user_, password_, QStringLiteral("RoleName")});
+}
+
+void DbConnection::close()
+{
+    connection_.close();
+}
+
+fb::Connection& DbConnection::connection()
+{
+    if (!connection_.isOpen())
+        open();
+    return connection_;
+}
+
+void QueryRecordSet::open(fb::Connection& connection)
+{
+    rows_ = connection.query(sql_);
+}
+
+bool QueryRecordSet::isEmpty() const
+{
+    return !rows_ || rows_->rows.empty();
+}
+
+QVariant QueryRecordSet::field(const QString& name) const
+{
+    if (!rows_)
+        throw ui::DataAccessError(
+            QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const int index = rows_->indexOf(name);
+    if (index < 0)
+        throw ui::DataAccessError(QStringLiteral("Field '%1' not found").arg(name));
+    return rows_->rows.empty() ? QVariant() : rows_->rows.front()[index];
+}
+
+AccountTitles::AccountTitles(fb::Connection& connection)
+    : transaction_(connection.begin()),
+      statement_(transaction_.prepare(
+          QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = ?")))
+{
+}
+
+QString AccountTitles::title(const QString& accountCode)
+{
+    auto it = cache_.constFind(accountCode);
+    if (it != cache_.constEnd())
+        return *it;
+    const fb::Rows rows = statement_.query({accountCode});
+    const QString title = rows.rows.empty() ? QString() : rows.rows.front()[0].toString();
+    cache_.insert(accountCode, title);
+    return title;
+}
+
+QString clientLibraryName(const QString& configured)
+{
+    // The product's default names the Windows client; elsewhere it means this platform's own.
+    if (configured.isEmpty() || configured.compare(QLatin1String("fbclient.dll"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("libfbclient.so.2");
+    return configured;
+}
+
+QString driverLibraryMissingMessage(const QString& libraryName)
+{
+    return QStringLiteral(
+               "Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+               "encontrado (%1) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o "
+               "atualizador automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\r"
+               "O Sistema será finalizado.")
+        .arg(libraryName);
+}
+
+TDM::TDM(ui::Environment environment, QObject* parent)
+    : QObject(parent),
+      Conexao(new DbConnection(QStringLiteral("Conexao"), kAccountingUser, kAccountingPassword,
+                               this)),
+      ConexaoXML(new DbConnection(QStringLiteral("ConexaoXML"), kAnalysisUser,
+                                  kAnalysisPassword, this)),
+      env(environment)
+{
+    setObjectName(QStringLiteral("DM"));
+    for (int i = 0; i < schemaKinds().size(); ++i)
+        schemaBaseNames << QString();
+    Conexao->beforeConnect = [this] { ConexaoBeforeConnect(); };
+    ConexaoXML->beforeConnect = [this] { ConexaoXMLBeforeConnect(); };
+}
+
+const QStringList& TDM::schemaKinds()
+{
+    static const QStringList kinds{
+        "PPA_INICIAL",        "LDO_INICIAL",        "LOA_INICIAL",        "PPA_ATUALIZACAO",
+        "LDO_ATUALIZACAO",    "LOA_ATUALIZACAO",    "CADASTROSCONTABEIS", "CONTASCORRENTES",
+        "CONTASCONTABEIS",    "CONTASCORRENTES_13", "CONTASCONTABEIS_13", "CONTASCORRENTES_14",
+        "CONTASCONTABEIS_14"};
+    return kinds;
+}
+
+QString TDM::schemaBaseName(const QString& kind) const
+{
+    const int i = schemaKinds().indexOf(kind);
+    return i < 0 ? QString() : schemaBaseNames[i];
+}
+
+void TDM::readConfiguredYear()
+{
+    ano = settings::configuredYear();
+}
+
+// The settings hold Windows folders; a local database path is taken as the file system
+// does, a server one ("host:path") as written.
+QString TDM::databasePath(const QString& pathCode, const QString& fileName) const
+{
+    const QString path = settings::CAMINHO_SISTEMA(pathCode) + fileName;
+    return settings::KeldSettings::read().servidor.isEmpty() ? settings::localPath(path) : path;
+}
+
+bool TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
+{
+    const settings::KeldSettings keld = settings::KeldSettings::read();
+    QString code = pathCode;
+    const qsizetype d = code.indexOf(QLatin1Char('D'));
+    if (d >= 0)
+        code[d] = QLatin1Char('B');
+    try {
+        fb::loadClient(clientLibraryName(keld.dll));
+        fb::Connection trial;
+        trial.open({databasePath(code, fileName), QString::fromLatin1(kAccountingUser),
+                    QString::fromLatin1(kAccountingPassword), QStringLiteral("RoleName")});
+        trial.close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TDM::CRIA_BANCO(const QString& fileName, const QString& user, const QString& password)
+{
+    try {
+        fb::createDatabase({fileName, user, password, {}}, 8192);
+    } catch (const fb::ClientLibraryError& e) {
+        env.dialogs.beep();
+        env.dialogs.inform(e.message(), QStringLiteral("Erro"), ui::Icon::Error);
+    }
+}
+
+void TDM::ConexaoBeforeConnect()
+{
+    const QString dll = clientLibraryName(settings::KeldSettings::read().dll);
+    try {
+        fb::loadClient(dll);
+    } catch (const fb::ClientMissing&) {
+        env.dialogs.inform(driverLibraryMissingMessage(dll),
+                           QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
+        env.termination.requestTermination();
+    }
+    readConfiguredYear();
+    if (!TESTA_CONEXAO(QStringLiteral("KELD") + ano + QStringLiteral(".FDB"),
+                       QStringLiteral("D"))) {
+        env.dialogs.inform(QStringLiteral("Base de Dados do sistema não encontrada !!! O "
+                                          "Sistema será finalizado."),
+                           QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
+        env.termination.requestTermination();
+    }
+    Conexao->database =
+        databasePath(QStringLiteral("B"), QStringLiteral("KELD") + ano + QStringLiteral(".FDB"));
+    const int year = int(ui::toInteger(ano));
+    for (int i = 0; i < schemaKinds().size(); ++i) {
+        const bool initialPlanning = i < 3;
+        if (initialPlanning && year < 2007)
+            continue; // these kinds did not exist before 2007: keep what they had
+        schemaBaseNames[i] = QStringLiteral("AUDESP_") + schemaKinds()[i] + QLatin1Char('_') +
+                             ano + QStringLiteral("_A");
+    }
+}
+
+void TDM::ConexaoXMLBeforeConnect()
+{
+    readConfiguredYear();
+    const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
+    if (!TESTA_CONEXAO(file, QStringLiteral("TB"))) {
+        env.dialogs.inform(QStringLiteral("Base de Dados do XML não encontrada !!! O Sistema "
+                                          "será finalizado."),
+                           QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
+        env.termination.requestTermination();
+    }
+    ConexaoXML->database = databasePath(QStringLiteral("TB"), file);
+}
+
+void TDM::DataModuleCreate()
+{
+    readConfiguredYear();
+    const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
+    if (!TESTA_CONEXAO(file, QStringLiteral("TB")))
+        CRIA_BANCO(databasePath(QStringLiteral("TB"), file), QString::fromLatin1(kAnalysisUser),
+                   QString::fromLatin1(kAnalysisPassword));
+    try {
+        ConexaoXML->open();
+    } catch (const std::exception&) {
+        env.dialogs.inform(QStringLiteral("Erro ao Efetuar a Conexao com a Base de Dados de "
+                                          "Análise do XML!"),
+                           QStringLiteral("Erro"), ui::Icon::Error);
+        env.termination.requestTermination();
+    }
+    for (const QString& table : analysisTables()) {
+        fb::Connection& sqlXml = ConexaoXML->connection();
+        const fb::Rows fields =
+            sqlXml.query(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE "
+                                        "RDB$RELATION_NAME='") +
+                         table + QStringLiteral("' "));
+        if (fields.rows.empty())
+            sqlXml.execute(createTableStatement(table));
+    }
+}
+
+void TDM::reopen(QueryRecordSet& recordSet)
+{
+    recordSet.close();
+    recordSet.open(Conexao->connection());
+}
+
+QString TDM::CdsConplaTitle(const QString& accountCode)
+{
+    return AccountTitles(Conexao->connection()).title(accountCode);
+}
+
+} // namespace data

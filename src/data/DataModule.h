@@ -1,0 +1,120 @@
+#pragma once
+
+#include "data/Firebird.h"
+#include "data/NamedConnection.h"
+#include "ui/Environment.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace data {
+
+// A connection of the data module: its set-up runs each time before it connects.
+class DbConnection : public NamedConnection {
+    Q_OBJECT
+public:
+    DbConnection(const QString& name, QString user, QString password, QObject* parent);
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override { return connection_.isOpen(); }
+
+    // The open connection; a closed one is opened first (running its set-up), as a record
+    // set does when it needs it.
+    fb::Connection& connection();
+
+    std::function<void()> beforeConnect;
+    QString database; // set by the set-up before each connection
+
+private:
+    fb::Connection connection_;
+    QString user_;
+    QString password_;
+};
+
+// A query read whole into memory, with the open/closed state of a record set.
+class QueryRecordSet {
+public:
+    explicit QueryRecordSet(QString sql) : sql_(std::move(sql)) {}
+
+    void open(fb::Connection& connection);
+    void close() { rows_.reset(); }
+    bool isOpen() const { return rows_.has_value(); }
+    bool isEmpty() const;
+
+    // A field of the first row; empty when there is no row. Raises the data-access errors of a
+    // closed record set or an unknown field.
+    QVariant field(const QString& name) const;
+
+private:
+    QString sql_;
+    std::optional<fb::Rows> rows_;
+};
+
+// Account titles of the audit court's chart of accounts, one prepared statement for a whole
+// load; a code already asked for is answered from memory.
+class AccountTitles {
+public:
+    explicit AccountTitles(fb::Connection& connection);
+    QString title(const QString& accountCode);
+
+private:
+    fb::Transaction transaction_;
+    fb::Statement statement_;
+    QHash<QString, QString> cache_;
+};
+
+// The data module: both connections, the accounting record sets and the start-up work.
+// Its object name is "DM" and the accounting connection's is "Conexao", so the exception
+// handler can find them.
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kAccountingUser = "QRTKELD8";
+    static constexpr const char* kAccountingPassword = "wubo";
+    static constexpr const char* kAnalysisUser = "LLVZJM";
+    static constexpr const char* kAnalysisPassword = "quorvandi";
+
+    TDM(ui::Environment env, QObject* parent = nullptr);
+
+    void DataModuleCreate();
+    bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
+    void CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
+    void ConexaoBeforeConnect();
+    void ConexaoXMLBeforeConnect();
+
+    DbConnection* Conexao;
+    DbConnection* ConexaoXML;
+
+    // Program-wide texts: the configured year and the thirteen schema base names.
+    QString ano;
+    QStringList schemaBaseNames;
+    // The base name of one kind ("CONTASCONTABEIS_13"), empty while it is not built.
+    QString schemaBaseName(const QString& kind) const;
+
+    // Client entity (first row of CADCLI) and logo; closed and reopened by their readers.
+    QueryRecordSet CDSCLIENTE{QStringLiteral("SELECT * FROM CADCLI")};
+    QueryRecordSet CdsLogo{QStringLiteral("SELECT * FROM LOGO")};
+    void reopen(QueryRecordSet& recordSet);
+    // Title of one account of the chart, empty when the chart has no such account.
+    QString CdsConplaTitle(const QString& accountCode);
+
+    ui::Environment env;
+
+    // The kinds of document whose schema base names are built, in their fixed order.
+    static const QStringList& schemaKinds();
+
+private:
+    void readConfiguredYear();
+    QString databasePath(const QString& pathCode, const QString& fileName) const;
+};
+
+// The client library to load for the settings key DLL.
+QString clientLibraryName(const QString& configured);
+
+// The message shown when the database client library cannot be loaded.
+QString driverLibraryMissingMessage(const QString& libraryName);
+
+} // namespace data

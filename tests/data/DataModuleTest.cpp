@@ -1,0 +1,188 @@
+#include "data/AnalysisSchema.h"
+#include "data/DataModule.h"
+#include "demo/Installation.h"
+#include "settings/Paths.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+
+// A fresh installation in a temporary folder, with the program folder pointed at it.
+struct InstallationFixture : ::testing::Test {
+    QTemporaryDir dir;
+    tools::Installation inst;
+    testing_support::ScriptedEnvironment seams;
+
+    void SetUp() override {
+        inst = tools::createInstallation(dir.path());
+        settings::setProgramFolder(inst.programFolder);
+    }
+    void TearDown() override { settings::setProgramFolder({}); }
+
+    void setYear(const QString& year) {
+        QFile f(inst.programFolder + "KELD.INI");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromLatin1(f.readAll());
+        f.close();
+        text.replace(QRegularExpression("Ano=\\d*"), "Ano=" + year);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toLatin1());
+    }
+
+    fb::Rows tableColumns(TDM& dm, const QString& table) {
+        return dm.ConexaoXML->connection().query(
+            "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+            "ORDER BY RDB$FIELD_POSITION",
+            {table});
+    }
+};
+
+} // namespace
+
+TEST_F(InstallationFixture, FirstStartCreatesTheAnalysisDatabaseAndItsTables)
+{
+    ASSERT_FALSE(QFile::exists(inst.analysisDatabase));
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    EXPECT_TRUE(seams.dialogs.shown.empty()) << seams.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(seams.termination.requests, 0);
+    ASSERT_TRUE(QFile::exists(inst.analysisDatabase));
+
+    fb::Connection& c = dm.ConexaoXML->connection();
+    const fb::Rows db = c.query("SELECT MON$PAGE_SIZE, MON$SQL_DIALECT FROM MON$DATABASE");
+    EXPECT_EQ(db.rows[0][0].toLongLong(), 8192);
+    EXPECT_EQ(db.rows[0][1].toLongLong(), 3);
+
+    const std::pair<const char*, int> expected[] = {
+        {"QUINTARELO", 91}, {"CORRENTEMES", 19}, {"COMPARACONTABIL", 88}};
+    for (const auto& [table, count] : expected)
+        EXPECT_EQ(tableColumns(dm, table).rows.size(), std::size_t(count)) << table;
+
+    // Column order and NOT NULL marks as declared.
+    const fb::Rows mes = c.query(
+        "SELECT TRIM(RDB$FIELD_NAME), RDB$NULL_FLAG FROM RDB$RELATION_FIELDS "
+        "WHERE RDB$RELATION_NAME = 'CORRENTEMES' ORDER BY RDB$FIELD_POSITION");
+    QStringList names;
+    for (const auto& r : mes.rows)
+        names << r[0].toString() + (r[1].isValid() && r[1].toLongLong() == 1 ? "!" : "");
+    EXPECT_EQ(names.mid(0, 9).join(","), "TAG!,CAMPOS,CONTA!,NOME_COMPLA,ENTIDADE,MES,CORRENTE!,"
+                                         "NATINICIAL1,SALDOINICIAL1");
+    EXPECT_EQ(names.last(), "NATFINAL2");
+}
+
+TEST_F(InstallationFixture, SecondStartCreatesNothingAndNeverAltersATable)
+{
+    {
+        TDM dm(seams.env());
+        dm.DataModuleCreate();
+        dm.ConexaoXML->connection().execute("DROP TABLE CORRENTEMES");
+        dm.ConexaoXML->connection().execute("CREATE TABLE CORRENTEMES (OUTRA INTEGER)");
+        dm.ConexaoXML->connection().execute("INSERT INTO COMPARACONTABIL (CONTACONTABIL) "
+                                            "VALUES ('111')");
+    }
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    EXPECT_TRUE(seams.dialogs.shown.empty());
+    EXPECT_EQ(tableColumns(dm, "CORRENTEMES").rows.size(), 1u);
+    EXPECT_EQ(dm.ConexaoXML->connection().query("SELECT * FROM COMPARACONTABIL").rows.size(), 1u);
+}
+
+TEST_F(InstallationFixture, YearChangeCreatesANewDatabaseAndKeepsTheOld)
+{
+    {
+        TDM dm(seams.env());
+        dm.DataModuleCreate();
+    }
+    setYear("2015");
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    EXPECT_TRUE(QFile::exists(inst.analysisDatabase));
+    EXPECT_TRUE(QFile::exists(inst.keldRoot + "GRAVEX/QUINTARELO2015.FDB"));
+}
+
+TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
+{
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    dm.Conexao->open();
+    EXPECT_TRUE(dm.Conexao->isOpen());
+    EXPECT_EQ(dm.schemaBaseName("CONTASCONTABEIS"), "AUDESP_CONTASCONTABEIS_2014_A");
+    EXPECT_EQ(dm.schemaBaseName("PPA_INICIAL"), "AUDESP_PPA_INICIAL_2014_A");
+
+    dm.reopen(dm.CDSCLIENTE);
+    EXPECT_EQ(dm.CDSCLIENTE.field("MEXER").toString(), "2014");
+    EXPECT_EQ(dm.CDSCLIENTE.field("CLNT1").toString(), tools::kDemoEntityName);
+    EXPECT_THROW(dm.CDSCLIENTE.field("NADA"), ui::DataAccessError);
+    dm.CDSCLIENTE.close();
+    try {
+        dm.CDSCLIENTE.field("MEXER");
+        FAIL();
+    } catch (const ui::DataAccessError& e) {
+        EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
+    }
+    dm.reopen(dm.CdsLogo);
+    EXPECT_EQ(dm.CdsLogo.field("LOGO").toByteArray(), tools::demoLogo());
+    EXPECT_EQ(dm.CdsConplaTitle("111110100").isEmpty(), false);
+    EXPECT_EQ(dm.CdsConplaTitle("999999999"), "");
+}
+
+TEST_F(InstallationFixture, Year2006KeepsInitialPlanningNamesEmpty)
+{
+    // The accounting database of 2006 is what the year folder and file name then point at.
+    QDir().mkpath(inst.keldRoot + "ARQ2006");
+    tools::createAccountingDatabase(inst.keldRoot + "ARQ2006/KELD2006.FDB", "2006");
+    setYear("2006");
+    TDM dm(seams.env());
+    dm.ConexaoBeforeConnect();
+    EXPECT_EQ(seams.termination.requests, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(dm.schemaBaseNames[i], "") << i;
+    EXPECT_EQ(dm.schemaBaseNames[3], "AUDESP_PPA_ATUALIZACAO_2006_A");
+    EXPECT_EQ(dm.schemaBaseNames[12], "AUDESP_CONTASCONTABEIS_14_2006_A");
+}
+
+TEST_F(InstallationFixture, MissingAccountingDatabaseAndClientLibraryAreReported)
+{
+    QFile::remove(inst.accountingDatabase);
+    QFile ini(inst.programFolder + "KELD.INI");
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("DLL=libfbclient-nao-existe.so\r\n");
+    ini.close();
+
+    TDM dm(seams.env());
+    EXPECT_THROW(dm.Conexao->open(), std::exception);
+    ASSERT_EQ(seams.dialogs.shown.size(), 2u);
+    EXPECT_EQ(seams.dialogs.shown[0].text, driverLibraryMissingMessage("libfbclient-nao-existe.so"));
+    EXPECT_TRUE(seams.dialogs.shown[0].text.startsWith(
+        "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+        "(libfbclient-nao-existe.so) !!! \r\rSOLUÇÃO:\r"));
+    EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro na Base de Dados");
+    EXPECT_EQ(seams.dialogs.shown[1].text,
+              "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    EXPECT_EQ(seams.dialogs.shown[1].icon, ui::Icon::Error);
+    EXPECT_EQ(seams.termination.requests, 2);
+}
+
+TEST_F(InstallationFixture, ANonDatabaseFileAtTheAnalysisPathIsNeverOverwritten)
+{
+    QFile f(inst.analysisDatabase);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("planilha importante");
+    f.close();
+    TDM dm(seams.env());
+    EXPECT_THROW(dm.DataModuleCreate(), std::exception);
+    ASSERT_GE(seams.dialogs.shown.size(), 2u);
+    EXPECT_EQ(seams.dialogs.beeps, 1);
+    EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro");
+    EXPECT_EQ(seams.dialogs.shown[1].text, "Base de Dados do XML não encontrada !!! O Sistema "
+                                           "será finalizado.");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("planilha importante"));
+}
