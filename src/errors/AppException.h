@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <exception>
+
+namespace ui {
+class UserDialogs;
+}
+
+namespace errors {
+
+// Holds the application-wide handler of exceptions no operation caught. A plain object,
+// never shown; it lives, owned by the application, until the program ends.
+class TfrmAppException : public QObject {
+    Q_OBJECT
+public:
+    // The dialogs must outlive the holder.
+    explicit TfrmAppException(ui::UserDialogs& dialogs, QObject* parent = nullptr);
+
+    // Shows at most one message for the error (none for some) and, after a broken network
+    // request, closes and reopens the accounting connection "Conexao" of the data module.
+    void AppException(QObject* sender, const std::exception& e);
+    // A thrown value that is not a std::exception has no message: it is shown as any other
+    // error with an empty one ("O seguinte erro ocorreu...\rErro:").
+    void unknownException(QObject* sender);
+
+private:
+    void reconnect(QObject* sender);
+
+    ui::UserDialogs& dialogs_;
+    // Set while the connection is reopened, so that a failure there is shown but does not
+    // reopen again.
+    bool reconnecting_ = false;
+};
+
+// Creates the holder once, owned by the application, and makes it the current handler.
+// Later calls keep the existing holder.
+void installApplicationExceptionHandler(ui::UserDialogs& dialogs);
+// The current handler; nullptr before installation.
+TfrmAppException* applicationExceptionHandler();
+
+} // namespace errors

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace data::fb {
+class ClientLibraryError;
+}
+namespace ui {
+class UserDialogs;
+}
+
+namespace errors {
+
+// Shows the Portuguese text for the client library's status code ("Atenção", information
+// icon, OK). A code without a text shows nothing: the application handler sends every error
+// of this class here and nowhere else. Raises nothing of its own.
+void TrataErros(ui::UserDialogs& dialogs, const data::fb::ClientLibraryError& error);
+
+} // namespace errors
