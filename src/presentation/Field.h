@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace presentation {
+
+enum class FieldKind { Text, Integer, Amount };
+
+// One field of a result set. Values are cut to the field's width when assigned, so a filter
+// or a count sees exactly what the grid shows.
+struct Field {
+    enum Flag { Required = 1, Calculated = 2, Formatted = 4 };
+
+    static Field text(const QString& name, int size, int flags = 0)
+    {
+        return make(name, FieldKind::Text, size, flags);
+    }
+    static Field integer(const QString& name, int flags = 0)
+    {
+        return make(name, FieldKind::Integer, 0, flags);
+    }
+    // Formatted: shown and edited as "#,0.00;-#,0.00"; otherwise without thousands grouping.
+    static Field amount(const QString& name, int flags = 0)
+    {
+        return make(name, FieldKind::Amount, 0, flags);
+    }
+
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0; // characters kept, text fields only
+    bool required = false;
+    bool calculated = false;
+    bool formatted = false;
+    QString label; // column title; the name when empty
+
+private:
+    static Field make(const QString& name, FieldKind kind, int size, int flags)
+    {
+        Field f;
+        f.name = name;
+        f.kind = kind;
+        f.size = size;
+        f.required = flags & Required;
+        f.calculated = flags & Calculated;
+        f.formatted = flags & Formatted;
+        return f;
+    }
+};
+
+} // namespace presentation

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/Amount.h"
+#include "presentation/Field.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace presentation {
+
+class ResultSet;
+
+// One row as the calculated-fields step sees it while the row is being loaded or edited.
+class Record {
+public:
+    QVariant value(const QString& field) const;
+    data::Amount amount(const QString& field) const; // empty when NULL
+    void setValue(const QString& field, const QVariant& value);
+
+private:
+    friend class ResultSet;
+    Record(const ResultSet& set, QVariantList& values) : set_(set), values_(values) {}
+    const ResultSet& set_;
+    QVariantList& values_;
+};
+
+// An in-memory result set: typed fields, the loaded rows and their calculated fields, and a
+// table model over all of them (one column per field). Filtering and ordering belong to
+// ResultView, which sits on top of it.
+//
+// Values: NULL is an invalid QVariant; texts QString; integers qint64; amounts data::Amount.
+// Field names compare without regard to letter case. The object name, when set, names the
+// result set in its errors ("CdsCompara: Field 'X' not found").
+class ResultSet : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using CalcFields = std::function<void(Record&)>;
+
+    explicit ResultSet(QList<Field> fields, QObject* parent = nullptr);
+
+    const QList<Field>& fields() const { return fields_; }
+    int findField(const QString& name) const;  // -1 when there is no such field
+    int fieldIndex(const QString& name) const; // raises "Field 'X' not found"
+
+    // Runs for every row as it is loaded, and again after an edit of the row.
+    void setCalcFields(CalcFields calc) { calc_ = std::move(calc); }
+
+    // Replaces all rows. Each row holds the values of the data fields in field order;
+    // calculated fields are left out and computed here.
+    void load(const std::vector<QVariantList>& rows);
+
+    QVariant value(int row, int column) const { return rows_.at(row).at(column); }
+    QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+    // Changes the loaded row only (nothing is written back to a table).
+    void setValue(int row, int column, const QVariant& value);
+    QString displayText(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Takes the edit text in the display format of the default locale; raises on bad input.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    friend class Record;
+    // A value as the field keeps it: converted to the field's kind, texts cut to width.
+    QVariant assigned(int column, const QVariant& value) const;
+    void calculate(QVariantList& values) const;
+
+    QList<Field> fields_;
+    QHash<QString, int> byName_; // upper-case name -> column
+    QList<int> dataColumns_;
+    CalcFields calc_;
+    std::vector<QVariantList> rows_;
+};
+
+} // namespace presentation

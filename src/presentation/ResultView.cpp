@@ -1,0 +1,234 @@
+#include "presentation/ResultView.h"
+
+#include "ui/Errors.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace presentation {
+
+namespace {
+
+const QColor oddRow(0xEF, 0xEF, 0xE6);
+const QColor evenRow(0xD1, 0xDC, 0xCF);
+const QColor notFound(0xC0, 0xC0, 0xC0);
+const QColor difference(0xFF, 0x00, 0x00);
+const QColor selectedDifference(0x00, 0x00, 0x00);
+const QColor selected(0xF7, 0xDE, 0x9C);
+
+// Orders two values of one field; NULL comes first.
+int compareValues(FieldKind kind, const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    switch (kind) {
+    case FieldKind::Text:
+        return a.toString().compare(b.toString());
+    case FieldKind::Integer: {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldKind::Amount: {
+        const qint64 x = a.value<data::Amount>().cents(), y = b.value<data::Amount>().cents();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    }
+    return 0;
+}
+
+} // namespace
+
+ResultView::ResultView(ResultSet& source, QObject* parent)
+    : QSortFilterProxyModel(parent), source_(source),
+      situacao_(source.findField(QStringLiteral("SITUACAO"))),
+      campos_(source.findField(QStringLiteral("CAMPOS")))
+{
+    setSourceModel(&source);
+    sort(0);
+}
+
+void ResultView::setFilter(const Filter& filter)
+{
+    filterColumns_ = columnsOf(filter);
+    filter_ = filter;
+    invalidateFilter();
+}
+
+void ResultView::setFiltered(bool on)
+{
+    filtered_ = on;
+    invalidateFilter();
+}
+
+int ResultView::count(const Filter& filter) const
+{
+    const QList<int> columns = columnsOf(filter);
+    int n = 0;
+    for (int row = 0; row < source_.rowCount(); ++row)
+        n += accepts(row, filter, columns) ? 1 : 0;
+    return n;
+}
+
+void ResultView::setIndexFieldNames(const QString& names)
+{
+    QList<SortKey> keys;
+    for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+        keys.append({source_.fieldIndex(name.trimmed()), false});
+    indexFieldNames_ = names;
+    active_ = -1;
+    sortBy(std::move(keys));
+}
+
+void ResultView::defineSortPair(const QString& field)
+{
+    const int column = source_.fieldIndex(field);
+    const QString name = source_.fields().at(column).name;
+    definitions_ = {{QStringLiteral("idx") + name + QStringLiteral("Asc"), column, false},
+                    {QStringLiteral("idx") + name + QStringLiteral("Dec"), column, true}};
+    setActiveSort(definitions_.first().name);
+}
+
+void ResultView::setActiveSort(const QString& name)
+{
+    for (int i = 0; i < definitions_.size(); ++i) {
+        if (definitions_[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            // As with the key order, only one of the two orders is in force.
+            active_ = i;
+            indexFieldNames_.clear();
+            sortBy({{definitions_[i].column, definitions_[i].descending}});
+            return;
+        }
+    }
+    throw ui::DataAccessError(QStringLiteral("Index '%1' not found").arg(name));
+}
+
+QString ResultView::activeSort() const
+{
+    return active_ < 0 ? QString() : definitions_.at(active_).name;
+}
+
+bool ResultView::titleClick(const QString& field)
+{
+    const int column = source_.fieldIndex(field);
+    if (source_.fields().at(column).calculated)
+        return false;
+    const QString name = source_.fields().at(column).name;
+    const QString ascending = QStringLiteral("idx") + name + QStringLiteral("Asc");
+    const QString descending = QStringLiteral("idx") + name + QStringLiteral("Dec");
+    if (active_ >= 0 && definitions_.at(active_).column == column) {
+        setActiveSort(activeSort() == ascending ? descending : ascending);
+    } else if (active_ < 0 && indexFieldNames_.compare(name, Qt::CaseInsensitive) == 0) {
+        defineSortPair(name);
+        setActiveSort(descending);
+    } else {
+        defineSortPair(name);
+    }
+    return true;
+}
+
+QVariant ResultView::value(int row, const QString& field) const
+{
+    return source_.value(mapToSource(index(row, 0)).row(), field);
+}
+
+QString ResultView::displayText(int row, const QString& field) const
+{
+    return source_.displayText(mapToSource(index(row, 0)).row(), source_.fieldIndex(field));
+}
+
+QVariant ResultView::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const auto situation = [&] {
+        return situacao_ < 0 ? QString()
+                             : source_.value(mapToSource(index).row(), situacao_).toString();
+    };
+    switch (role) {
+    case Qt::BackgroundRole: {
+        const QString code = situation();
+        if (code == QLatin1String("DF"))
+            return difference;
+        if (code == QLatin1String("NE"))
+            return notFound;
+        // Position in this view, counted from 1: odd rows light, even rows green.
+        return index.row() % 2 == 0 ? oddRow : evenRow;
+    }
+    case Qt::ForegroundRole:
+        return situation() == QLatin1String("DF")
+                   ? QGuiApplication::palette().color(QPalette::WindowText)
+                   : QColor(Qt::black);
+    case SelectedBackgroundRole:
+        return situation() == QLatin1String("DF") ? selectedDifference : selected;
+    case CamposRole:
+        return campos_ < 0 ? QVariant() : source_.value(mapToSource(index).row(), campos_);
+    default:
+        return QSortFilterProxyModel::data(index, role);
+    }
+}
+
+bool ResultView::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    return !filtered_ || accepts(sourceRow, filter_, filterColumns_);
+}
+
+bool ResultView::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    // Equal keys keep the loaded order: the proxy sorts stably.
+    for (const SortKey& key : keys_) {
+        const int c = compareValues(source_.fields().at(key.column).kind,
+                                    source_.value(left.row(), key.column),
+                                    source_.value(right.row(), key.column));
+        if (c != 0)
+            return key.descending ? c > 0 : c < 0;
+    }
+    return false;
+}
+
+QList<int> ResultView::columnsOf(const Filter& filter) const
+{
+    QList<int> columns;
+    for (const Condition& c : filter.conditions())
+        columns.append(source_.fieldIndex(c.field));
+    return columns;
+}
+
+bool ResultView::accepts(int sourceRow, const Filter& filter, const QList<int>& columns) const
+{
+    const QList<Condition>& conditions = filter.conditions();
+    for (int i = 0; i < conditions.size(); ++i) {
+        const Condition& c = conditions[i];
+        const int column = columns[i];
+        const QVariant v = source_.value(sourceRow, column);
+        if (!v.isValid())
+            return false;
+        if (c.match == Condition::Match::Equals &&
+            source_.fields().at(column).kind == FieldKind::Integer) {
+            // "ENTIDADE = '012'" names entity 12: the text is read as a number.
+            bool ok = false;
+            if (c.value.toLongLong(&ok) != v.toLongLong() || !ok)
+                return false;
+            continue;
+        }
+        QString text = source_.fields().at(column).kind == FieldKind::Amount
+                           ? v.value<data::Amount>().toPlainText()
+                           : v.toString();
+        if (c.upper)
+            text = text.toUpper();
+        const bool match = c.match == Condition::Match::Equals       ? text == c.value
+                           : c.match == Condition::Match::StartsWith ? text.startsWith(c.value)
+                                                                     : text.contains(c.value);
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
+void ResultView::sortBy(QList<SortKey> keys)
+{
+    keys_ = std::move(keys);
+    invalidate();
+}
+
+} // namespace presentation
