@@ -5,7 +5,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,9 +15,8 @@ int toInt(const QString& text, const QString& option)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("--%1: not an integer: %2")
-                                        .arg(option, text)
-                                        .toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("--%1: not an integer: %2").arg(option, text).toStdString());
     return value;
 }
 
@@ -47,8 +45,8 @@ tools::DocumentOptions options(const QCommandLineParser& parser)
     o.records = toInt(parser.value(QStringLiteral("records")), QStringLiteral("records"));
     o.seed = unsigned(toInt(parser.value(QStringLiteral("seed")), QStringLiteral("seed")));
     o.encoding = parser.value(QStringLiteral("encoding"));
-    o.discontinuities = toIndexes(parser.value(QStringLiteral("discontinuity")),
-                                  QStringLiteral("discontinuity"));
+    o.discontinuities =
+        toIndexes(parser.value(QStringLiteral("discontinuity")), QStringLiteral("discontinuity"));
     o.missingKeys = toIndexes(parser.value(QStringLiteral("missing")), QStringLiteral("missing"));
     o.natureChanges =
         toIndexes(parser.value(QStringLiteral("nature-change")), QStringLiteral("nature-change"));
@@ -75,8 +73,8 @@ int main(int argc, char** argv)
          QStringLiteral("month"), QString::number(defaults.month)},
         {QStringLiteral("entity"), QStringLiteral("Entity code."), QStringLiteral("entity"),
          QString::number(defaults.entity)},
-        {QStringLiteral("records"), QStringLiteral("Number of records."),
-         QStringLiteral("count"), QString::number(defaults.records)},
+        {QStringLiteral("records"), QStringLiteral("Number of records."), QStringLiteral("count"),
+         QString::number(defaults.records)},
         {QStringLiteral("seed"), QStringLiteral("Seed of the balances."), QStringLiteral("seed"),
          QString::number(defaults.seed)},
         {QStringLiteral("encoding"), QStringLiteral("ISO-8859-1, UTF-8 or windows-1252."),
@@ -98,9 +96,9 @@ int main(int argc, char** argv)
         const QByteArray document = tools::generateDocument(options(parser));
         QFile file(parser.value(QStringLiteral("output")));
         if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
-            throw std::runtime_error(
-                QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString())
-                    .toStdString());
+            throw std::runtime_error(QStringLiteral("cannot write %1: %2")
+                                         .arg(file.fileName(), file.errorString())
+                                         .toStdString());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quintarelo-gendocs: %s\n", e.what());
         return 1;

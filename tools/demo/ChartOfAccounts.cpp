@@ -1,7 +1,6 @@
 #include "demo/ChartOfAccounts.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <iterator>
 
@@ -66,8 +65,7 @@ constexpr Entry baseAccounts[] = {
     {"124110100", "SOFTWARES"},
     {"200000000", "PASSIVO E PATRIMÔNIO LÍQUIDO"},
     {"210000000", "PASSIVO CIRCULANTE"},
-    {"211000000",
-     "OBRIGAÇÕES TRABALHISTAS, PREVIDENCIÁRIAS E ASSISTENCIAIS A PAGAR A CURTO PRAZO"},
+    {"211000000", "OBRIGAÇÕES TRABALHISTAS, PREVIDENCIÁRIAS E ASSISTENCIAIS A PAGAR A CURTO PRAZO"},
     {"211110100", "SALÁRIOS, REMUNERAÇÕES E BENEFÍCIOS"},
     {"211110200", "13º SALÁRIO A PAGAR"},
     {"211110300", "FÉRIAS A PAGAR"},

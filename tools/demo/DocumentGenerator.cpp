@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QXmlStreamWriter>
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -42,8 +41,7 @@ qint64 closing(unsigned seed, int record, int month)
     const quint64 h = draw(seed, record, month, 0);
     if (h % 8 == 0)
         return 0;
-    constexpr std::array<quint64, 5> scales = {100, 10'000, 1'000'000, 100'000'000,
-                                               1'000'000'000};
+    constexpr std::array<quint64, 5> scales = {100, 10'000, 1'000'000, 100'000'000, 1'000'000'000};
     return qint64((h >> 16) % scales[(h >> 3) % scales.size()]);
 }
 
@@ -78,7 +76,10 @@ QString padded(int value, int digits)
 }
 
 // Asset, expense, budget-approval and debit-control accounts (odd classes) run on the debit side.
-bool debitNature(const Account& account) { return account.code.front().digitValue() % 2 == 1; }
+bool debitNature(const Account& account)
+{
+    return account.code.front().digitValue() % 2 == 1;
+}
 
 struct Field {
     QString name;
@@ -227,10 +228,10 @@ QByteArray generateDocument(const DocumentOptions& options)
         options.month > 12 ? QStringLiteral("_%1").arg(options.month) : QString();
     // The month-13 list keeps its plain name; only the month-14 records carry the suffix.
     const QString recordSuffix = options.month == 14 ? variant : QString();
-    const QString schemaFile = QStringLiteral("AUDESP_%1%2_%3_A.XSD")
-                                   .arg(ledger ? QStringLiteral("CONTASCONTABEIS")
-                                               : QStringLiteral("CONTASCORRENTES"),
-                                        variant, QString::number(options.year));
+    const QString schemaFile =
+        QStringLiteral("AUDESP_%1%2_%3_A.XSD")
+            .arg(ledger ? QStringLiteral("CONTASCONTABEIS") : QStringLiteral("CONTASCORRENTES"),
+                 variant, QString::number(options.year));
     const QString targetNamespace = ledger ? ledgerNamespace : currentNamespace;
 
     // The root goes on its own line: an indenting writer starts it with a line break itself.
