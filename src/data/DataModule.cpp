@@ -56,7 +56,7 @@ QVariant QueryRecordSet::field(const QString& name) const
 AccountTitles::AccountTitles(fb::Connection& connection)
     : transaction_(connection.begin()),
       statement_(transaction_.prepare(
-          QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = ?")))
+          QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = CAST(? AS VARCHAR(255))")))
 {
 }
 

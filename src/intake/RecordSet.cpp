@@ -1,0 +1,201 @@
+#include "intake/RecordSet.h"
+
+#include "ui/Errors.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace intake {
+
+RecordSet::RecordSet(std::vector<FieldDef> layout) : layout_(std::move(layout)) {}
+
+void RecordSet::recreate()
+{
+    close();
+    open_ = true;
+}
+
+void RecordSet::close()
+{
+    open_ = false;
+    rows_.clear();
+    pending_.reset();
+    order_.clear();
+}
+
+int RecordSet::fieldIndex(const QString& name) const
+{
+    for (std::size_t i = 0; i < layout_.size(); ++i) {
+        if (layout_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    throw ui::DataAccessError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+void RecordSet::requireOpen() const
+{
+    if (!open_)
+        throw ui::DataAccessError(
+            QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void RecordSet::append()
+{
+    requireOpen();
+    settle();
+    pending_.emplace(layout_.size());
+    pendingModified_ = false;
+}
+
+void RecordSet::setText(const QString& field, const QString& text)
+{
+    const int i = fieldIndex(field);
+    if (!pending_)
+        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+    const FieldDef& def = layout_[std::size_t(i)];
+    QVariant value;
+    if (def.type == FieldDef::String) {
+        value = text.left(def.width);
+    } else if (!text.isEmpty()) {
+        const qint64 number = ui::toInteger(text);
+        if (number < std::numeric_limits<qint32>::min() ||
+            number > std::numeric_limits<qint32>::max())
+            throw ui::ConversionError::notInteger(text);
+        value = number;
+    }
+    (*pending_)[std::size_t(i)] = value;
+    pendingModified_ = true;
+}
+
+QString RecordSet::pendingText(const QString& field) const
+{
+    const int i = fieldIndex(field);
+    if (!pending_)
+        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+    return textOf((*pending_)[std::size_t(i)]);
+}
+
+void RecordSet::post()
+{
+    if (!pending_)
+        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+    rows_.push_back(std::move(*pending_));
+    pending_.reset();
+    order_.clear();
+}
+
+void RecordSet::cancel()
+{
+    pending_.reset();
+}
+
+void RecordSet::settle()
+{
+    if (pending_ && pendingModified_)
+        post();
+    pending_.reset();
+}
+
+qsizetype RecordSet::recordCount()
+{
+    requireOpen();
+    settle();
+    return qsizetype(rows_.size());
+}
+
+const RecordSet::Row& RecordSet::rowAt(qsizetype row)
+{
+    requireOpen();
+    settle();
+    if (row < 0 || row >= qsizetype(rows_.size()))
+        throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
+    if (indexFields_.empty())
+        return rows_[std::size_t(row)];
+    if (order_.empty()) {
+        order_.resize(rows_.size());
+        std::iota(order_.begin(), order_.end(), qsizetype(0));
+        std::stable_sort(order_.begin(), order_.end(), [this](qsizetype a, qsizetype b) {
+            return lessByIndex(rows_[std::size_t(a)], rows_[std::size_t(b)]);
+        });
+    }
+    return rows_[std::size_t(order_[std::size_t(row)])];
+}
+
+bool RecordSet::lessByIndex(const Row& a, const Row& b) const
+{
+    for (int f : indexFields_) {
+        const QVariant& x = a[std::size_t(f)];
+        const QVariant& y = b[std::size_t(f)];
+        // An empty field sorts first.
+        if (x.isValid() != y.isValid())
+            return !x.isValid();
+        if (!x.isValid())
+            continue;
+        if (layout_[std::size_t(f)].type == FieldDef::Integer) {
+            if (x.toLongLong() != y.toLongLong())
+                return x.toLongLong() < y.toLongLong();
+        } else if (const int c = x.toString().compare(y.toString()); c != 0) {
+            return c < 0;
+        }
+    }
+    return false;
+}
+
+QString RecordSet::textOf(const QVariant& value) const
+{
+    return value.isValid() ? value.toString() : QString();
+}
+
+QString RecordSet::text(qsizetype row, const QString& field)
+{
+    const int i = fieldIndex(field);
+    return textOf(rowAt(row)[std::size_t(i)]);
+}
+
+void RecordSet::setIndexFieldNames(const QString& names)
+{
+    std::vector<int> fields;
+    for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+        fields.push_back(fieldIndex(name.trimmed()));
+    indexFields_ = std::move(fields);
+    order_.clear();
+}
+
+const std::vector<FieldDef>& currentAccountLayout()
+{
+    static const std::vector<FieldDef> layout{
+        {QStringLiteral("TAG"), FieldDef::String, 80},
+        {QStringLiteral("CAMPOS"), FieldDef::String, 200},
+        {QStringLiteral("MES"), FieldDef::Integer, 0},
+        {QStringLiteral("CONTA"), FieldDef::String, 20},
+        {QStringLiteral("ENTIDADE"), FieldDef::Integer, 0},
+        {QStringLiteral("CORRENTE"), FieldDef::String, 200},
+        {QStringLiteral("NATINICIAL"), FieldDef::String, 1},
+        {QStringLiteral("SALDOINICIAL"), FieldDef::String, 50},
+        {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::String, 50},
+        {QStringLiteral("MOVIMENTODEBITO"), FieldDef::String, 50},
+        {QStringLiteral("SALDOFINAL"), FieldDef::String, 50},
+        {QStringLiteral("NOME_CONPLA"), FieldDef::String, 255},
+        {QStringLiteral("NATFINAL"), FieldDef::String, 1},
+        {QStringLiteral("SITUACAO"), FieldDef::String, 2}};
+    return layout;
+}
+
+const std::vector<FieldDef>& ledgerLayout()
+{
+    static const std::vector<FieldDef> layout{
+        {QStringLiteral("ENTIDADE"), FieldDef::Integer, 0},
+        {QStringLiteral("CONTACONTABIL"), FieldDef::String, 20},
+        {QStringLiteral("NATINICIAL"), FieldDef::String, 1},
+        {QStringLiteral("SALDOINICIAL"), FieldDef::String, 50},
+        {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::String, 50},
+        {QStringLiteral("MOVIMENTODEBITO"), FieldDef::String, 50},
+        {QStringLiteral("SALDOFINAL"), FieldDef::String, 50},
+        {QStringLiteral("NATFINAL"), FieldDef::String, 1},
+        {QStringLiteral("SITUACAO"), FieldDef::String, 2},
+        {QStringLiteral("NOME_CONPLA"), FieldDef::String, 90}};
+    return layout;
+}
+
+} // namespace intake

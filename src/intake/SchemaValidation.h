@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace data {
+class TDM;
+}
+
+namespace intake {
+
+// The outcome of one validating pass: the first fault, if any.
+struct ValidationResult {
+    bool ok = true;
+    qint64 line = 0;   // from 1
+    qint64 column = 0; // from 1, as the parser counts it: just past the tag where it stopped
+    QString reason;
+    QString sourceText; // the offending line (an excerpt around the column when very long)
+};
+
+// Where the schema of a document with this schema reference is, without asking anyone: the
+// reference itself when it names an existing file (a relative one counts from the current
+// folder); else the path that the kind words of the reference give in the XSD folder, from the
+// configured year's schema base names, whether it exists or not; empty when the reference holds
+// none of the kind words.
+QString schemaFileFor(const QString& reference, const QString& xsdFolder, const data::TDM& dm);
+
+// A streaming validator. With a schema, every document is validated against it; without one,
+// only well-formedness is checked. It never fetches anything: schema imports are read only from
+// local files, a DOCTYPE's external subset is skipped unread, any other external entity is
+// refused, and entity expansion is bounded.
+class SchemaValidator {
+public:
+    SchemaValidator();
+    // Loads the schema, which must have the document's namespace as its target namespace;
+    // raises ui::Error when it cannot be read or does not fit.
+    SchemaValidator(const QString& schemaPath, const QString& documentNamespace);
+    ~SchemaValidator();
+    SchemaValidator(const SchemaValidator&) = delete;
+    SchemaValidator& operator=(const SchemaValidator&) = delete;
+
+    ValidationResult validate(const QString& documentPath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// One document against one schema (an empty schema path checks well-formedness only).
+ValidationResult validateAgainstSchema(const QString& documentPath, const QString& schemaPath,
+                                       const QString& documentNamespace);
+
+// The warning shown for a document that failed validation.
+QString invalidDocumentMessage(const ValidationResult& result);
+
+} // namespace intake

@@ -1,0 +1,341 @@
+#include "intake/XmlIntake.h"
+
+#include "intake/SchemaValidation.h"
+#include "intake/Vocabulary.h"
+#include "settings/IniFile.h"
+#include "settings/Paths.h"
+#include "ui/Errors.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace intake {
+
+namespace {
+
+const QString attention = QStringLiteral("Atenção");
+
+} // namespace
+
+XmlIntake::XmlIntake(data::TDM& dm, QObject* parent) : QObject(parent), dm_(dm)
+{
+    setProperty("Tag", 0);
+}
+
+QString XmlIntake::RETORNA_CAMINHO_AUDESP()
+{
+    const QString folder = settings::programFolder();
+    const QString iniPath = settings::findFileIgnoringCase(folder, QStringLiteral("AUDESP.INI"));
+    if (!QFileInfo(iniPath).isFile())
+        return {};
+    settings::IniFile ini(iniPath);
+    const QString xsdFolder = ini.value(QStringLiteral("PATH"), QStringLiteral("XSDOFICIAL"));
+    if (!xsdFolder.isEmpty() && QFileInfo(settings::localPath(xsdFolder)).isDir())
+        return xsdFolder;
+    dm_.env.dialogs.inform(QStringLiteral("Indique a pasta onde estão informados os arquivos XSD!"),
+                           attention, ui::Icon::Warning);
+    const QString chosen = dm_.env.dialogs.selectFolder();
+    if (chosen.isEmpty())
+        return {};
+    ini.setValue(QStringLiteral("PATH"), QStringLiteral("XSDOFICIAL"), chosen);
+    ini.save();
+    return chosen;
+}
+
+QString XmlIntake::NAME(const QString& nomeDoArquivo)
+{
+    // The document element's own namespace, not the first "xmlns" written on a line.
+    if (XMLDoc.fileName() != nomeDoArquivo || !XMLDoc.isActive())
+        XMLDoc.load(nomeDoArquivo);
+    return XMLDoc.documentNamespace();
+}
+
+QString XmlIntake::chooseSchemaFile(const QString& reference, const QString& xsdFolder)
+{
+    const QString found = schemaFileFor(reference, xsdFolder, dm_);
+    if (!found.isEmpty() && QFileInfo(found).isFile())
+        return found;
+    dm_.env.dialogs.inform(QStringLiteral("Localize o arquivo ") +
+                               (found.isEmpty() ? reference : found),
+                           attention, ui::Icon::Warning);
+    return dm_.env.dialogs.openFile(QStringLiteral("*.XSD"), {});
+}
+
+bool XmlIntake::Valida_xml(const QString& Caminho)
+{
+    ui::UserDialogs& dialogs = dm_.env.dialogs;
+    if (!QFileInfo(Caminho).isFile()) {
+        dialogs.inform(QStringLiteral("Arquivo Xml não Encontrado!"), attention, ui::Icon::Warning);
+        return false;
+    }
+    const QString xsdFolder = RETORNA_CAMINHO_AUDESP();
+    {
+        const auto wait = dm_.env.waits.openActivity(QStringLiteral("Carregando Arquivo..."));
+        if (XMLDoc.fileName() != Caminho || !XMLDoc.isActive())
+            XMLDoc.load(Caminho);
+    }
+    const QString documentNamespace = NAME(Caminho);
+
+    // The platform parser had to be installed separately and was checked for here; the
+    // validator is linked in, so there is nothing to check.
+    std::optional<SchemaValidator> validator;
+    const QString reference = XMLDoc.schemaReference();
+    if (!reference.isEmpty()) {
+        const QString schema = chooseSchemaFile(reference, xsdFolder);
+        if (!schema.isEmpty())
+            validator.emplace(schema, documentNamespace);
+    }
+
+    if (!dialogs.askYesNo(QStringLiteral("Deseja efetuar a validação do arquivo?\r"
+                                         "Este processo pode ser demorado!!!!"),
+                          attention))
+        return true;
+
+    ValidationResult result;
+    {
+        const auto wait = dm_.env.waits.openActivity(QStringLiteral("Validando..."));
+        result = validator ? validator->validate(Caminho) : SchemaValidator().validate(Caminho);
+    }
+    if (result.ok)
+        return true;
+    dialogs.show({invalidDocumentMessage(result), attention, ui::Icon::Warning, ui::Buttons::Ok,
+                  ui::Answer::Ok, true});
+    return false;
+}
+
+void XmlIntake::progress(const QString& text)
+{
+    if (!wait_)
+        return; // a walk started outside carregar has no wait window
+    wait_->setText(text);
+    wait_->processEvents();
+}
+
+void XmlIntake::refuse(const QString& text)
+{
+    wait_.reset();
+    dm_.env.dialogs.inform(text, attention, ui::Icon::Warning);
+    ESTADO_CARGA = 99;
+}
+
+QString XmlIntake::accountTitle(const QString& accountCode)
+{
+    if (!titles_)
+        titles_.emplace(dm_.Conexao->connection());
+    return titles_->title(accountCode);
+}
+
+void XmlIntake::clearWorkingValues()
+{
+    LIMPA();
+    ENTIDADE.clear();
+    CONTA.clear();
+}
+
+void XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
+{
+    if (!XMLDoc.isActive())
+        throw ui::Error(QStringLiteral("Nenhum documento XML carregado!"));
+    wait_ = dm_.env.waits.openPlain(QStringLiteral("Carregando XML..."));
+    wait_->processEvents();
+
+    RecordSet* target = nullptr;
+    if (Num == CurrentAccountMode)
+        target = &CdsArq1;
+    else if (Num == LedgerMode)
+        target = &CdsArqContabil;
+    if (target)
+        target->recreate();
+    clearWorkingValues();
+    setProperty("Tag", XMLDoc.fileName().contains(QLatin1String("CONTA-CONTABIL")) ? 1 : 0);
+
+    try {
+        PERCORRE_XML(XMLDoc.documentElement(), Num);
+    } catch (...) {
+        // The row being built when the walk failed is not kept.
+        if (target)
+            target->cancel();
+        wait_.reset();
+        titles_.reset();
+        throw;
+    }
+    wait_.reset();
+    titles_.reset();
+}
+
+void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
+{
+    preorder(XmlNode, [this, Num](pugi::xml_node node) {
+        if (node.type() != pugi::node_element)
+            return Visit::SkipChildren;
+        const QString name = nodeName(node).toUpper();
+
+        if (ESTADO_CARGA != 1) {
+            if (!isAcceptedRoot(name, Num)) {
+                refuse(Num == CurrentAccountMode
+                           ? QStringLiteral("Arquivo XML não é de Conta Corrente!!!")
+                           : QStringLiteral("Arquivo XML não é de Conta Contábil!!!"));
+                return Visit::Stop;
+            }
+            ESTADO_CARGA = 1;
+        }
+
+        if (isTextElement(node)) {
+            if (name == QLatin1String("GEN:ANOEXERCICIO")) {
+                progress(QStringLiteral("Verificando Ano Exercício..."));
+                dm_.reopen(dm_.CDSCLIENTE);
+                const QString year = dm_.CDSCLIENTE.field(QStringLiteral("MEXER")).toString();
+                if (year != elementText(node)) {
+                    refuse(QStringLiteral("Arquivo XML não é referente ao Exercício de ") + year +
+                           QStringLiteral("!!!"));
+                    return Visit::Stop;
+                }
+                dm_.CDSCLIENTE.close();
+            } else if (name == QLatin1String("GEN:MESEXERCICIO")) {
+                progress(QStringLiteral("Verificando Mês..."));
+                MES_XML = elementText(node);
+            }
+            return Visit::Descend;
+        }
+
+        const QString parent = nodeName(node.parent()).toUpper();
+        if (Num == CurrentAccountMode && isRecordParent(parent, Num)) {
+            CARREGA_CORRENTE(node);
+            TAG_XML = nodeName(node);
+            SALVA_REGISTRO(Num);
+        } else if (Num == LedgerMode && isRecordParent(parent, Num)) {
+            if (REGISTRO_COMPLETO) {
+                REGISTRO_COMPLETO = false;
+                progress(QStringLiteral("Movimento Mensal..."));
+                CdsArqContabil.append();
+            }
+            CARREGA_CONTABIL(node);
+            if (REGISTRO_COMPLETO) {
+                CdsArqContabil.setText(
+                    QStringLiteral("NOME_CONPLA"),
+                    accountTitle(CdsArqContabil.pendingText(QStringLiteral("CONTACONTABIL"))));
+                CdsArqContabil.post();
+            }
+        }
+        return Visit::Descend;
+    });
+}
+
+void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
+{
+    static const QStringList copied{
+        QStringLiteral("SALDOINICIAL"),    QStringLiteral("MOVIMENTOCREDITO"),
+        QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("SALDOFINAL"),
+        QStringLiteral("NATINICIAL"),      QStringLiteral("NATFINAL")};
+    static const QStringList required{
+        QStringLiteral("ENTIDADE"),         QStringLiteral("CONTACONTABIL"),
+        QStringLiteral("NATINICIAL"),       QStringLiteral("SALDOINICIAL"),
+        QStringLiteral("MOVIMENTOCREDITO"), QStringLiteral("MOVIMENTODEBITO"),
+        QStringLiteral("SALDOFINAL"),       QStringLiteral("NATFINAL")};
+    if (XmlNode.type() != pugi::node_element)
+        return;
+    preorder(XmlNode, [this](pugi::xml_node node) {
+        if (node.type() != pugi::node_element)
+            return Visit::SkipChildren;
+        const QString name = nodeName(node).toUpper();
+        if (name == QLatin1String("ENTIDADECTB"))
+            CdsArqContabil.setText(QStringLiteral("ENTIDADE"), elementText(node).left(18));
+        else if (name == QLatin1String("CONTACONTABIL"))
+            CdsArqContabil.setText(name, elementText(node).left(18));
+        else if (copied.contains(name))
+            CdsArqContabil.setText(name, elementText(node));
+        return Visit::Descend;
+    });
+    // Judged once the whole record is written: the same as after each of its elements.
+    REGISTRO_COMPLETO = std::all_of(required.begin(), required.end(), [this](const QString& f) {
+        return !CdsArqContabil.pendingText(f).isEmpty();
+    });
+}
+
+void XmlIntake::CARREGA_CORRENTE(pugi::xml_node XmlNode)
+{
+    LIMPA();
+    PEGACORRENTE(XmlNode);
+}
+
+void XmlIntake::LIMPA()
+{
+    TAG_XML.clear();
+    CORRENTE.clear();
+    CAMPOS.clear();
+    NATINICIAL.clear();
+    NATFINAL.clear();
+    SALDOINICIAL.clear();
+    MOVIMENTOCREDITO.clear();
+    MOVIMENTODEBITO.clear();
+    SALDOFINAL.clear();
+    if (property("Tag").toInt() != 1) {
+        ENTIDADE.clear();
+        CONTA.clear();
+    }
+}
+
+void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
+{
+    preorder(XmlNode, [this](pugi::xml_node node) {
+        QString value;
+        QString name;
+        // Nodes that are not elements (text, comments) carry no balance name.
+        const QString upper = nodeName(node).toUpper();
+        if (isTextElement(node)) {
+            name = nodeName(node);
+            value = normalForm(upper, elementText(node));
+        }
+        if (!isBalanceName(upper)) {
+            CORRENTE += u' ';
+            CORRENTE += value;
+            CAMPOS += u' ';
+            CAMPOS += name;
+            if (upper == QLatin1String("ENTIDADE") || upper == QLatin1String("ENTIDADECTB"))
+                ENTIDADE = value;
+        } else if (upper == QLatin1String("CONTACONTABIL")) {
+            CONTA = value;
+        } else if (upper == QLatin1String("SALDOINICIAL")) {
+            SALDOINICIAL = value;
+        } else if (upper == QLatin1String("SALDOFINAL")) {
+            SALDOFINAL = value;
+        } else if (upper == QLatin1String("MOVIMENTOCREDITO")) {
+            MOVIMENTOCREDITO = value;
+        } else if (upper == QLatin1String("MOVIMENTODEBITO")) {
+            MOVIMENTODEBITO = value;
+        } else if (upper == QLatin1String("NATINICIAL")) {
+            NATINICIAL = value;
+        } else {
+            NATFINAL = value;
+        }
+        CORRENTE += u' ';
+        for (pugi::xml_attribute a : node.attributes())
+            CORRENTE += QStringLiteral(" [%1 = \"%2\"]")
+                            .arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+        return Visit::Descend;
+    });
+}
+
+void XmlIntake::SALVA_REGISTRO(int Num)
+{
+    if (Num != CurrentAccountMode)
+        return;
+    CdsArq1.append();
+    CdsArq1.setText(QStringLiteral("ENTIDADE"), ENTIDADE);
+    CdsArq1.setText(QStringLiteral("CONTA"), CONTA);
+    CdsArq1.setText(QStringLiteral("CORRENTE"), CORRENTE);
+    CdsArq1.setText(QStringLiteral("CAMPOS"), CAMPOS);
+    CdsArq1.setText(QStringLiteral("MES"), MES_XML);
+    CdsArq1.setText(QStringLiteral("TAG"), QString(TAG_XML).remove(QStringLiteral("_14")));
+    CdsArq1.setText(QStringLiteral("NATINICIAL"), NATINICIAL);
+    CdsArq1.setText(QStringLiteral("SALDOINICIAL"), SALDOINICIAL);
+    CdsArq1.setText(QStringLiteral("MOVIMENTOCREDITO"), MOVIMENTOCREDITO);
+    CdsArq1.setText(QStringLiteral("MOVIMENTODEBITO"), MOVIMENTODEBITO);
+    CdsArq1.setText(QStringLiteral("NATFINAL"), NATFINAL);
+    CdsArq1.setText(QStringLiteral("SALDOFINAL"), SALDOFINAL);
+    CdsArq1.setText(QStringLiteral("NOME_CONPLA"),
+                    accountTitle(CdsArq1.pendingText(QStringLiteral("CONTA"))));
+    CdsArq1.post();
+}
+
+} // namespace intake

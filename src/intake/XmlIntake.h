@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/DataModule.h"
+#include "intake/RecordSet.h"
+#include "intake/XmlDocument.h"
+#include "ui/Progress.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace intake {
+
+// The data module's AUDESP intake: the loaded document, schema validation, and the walk that
+// fills the two extracted record sets. One instance lives beside the data module for the
+// whole run; the analysis windows set and read its shared values around each import.
+//
+// The decision to carry entity and account over between current-account records is kept in
+// the dynamic property "Tag" (1 for carry-over, 0 otherwise) by each load.
+class XmlIntake : public QObject {
+    Q_OBJECT
+public:
+    explicit XmlIntake(data::TDM& dm, QObject* parent = nullptr);
+
+    // Loads the document into XMLDoc (unless that path is loaded already) and validates it when
+    // the person agrees. False when the file is missing or invalid. Raises ui::Error for a
+    // document that is not well formed or a schema that does not fit it.
+    bool Valida_xml(const QString& Caminho);
+    // The XSD folder of AUDESP.INI, asked for when it is not an existing folder; empty without
+    // AUDESP.INI.
+    QString RETORNA_CAMINHO_AUDESP();
+    // The namespace of the document element (loading the document when XMLDoc does not hold it).
+    QString NAME(const QString& nomeDoArquivo);
+
+    // Walks XMLDoc in current-account (Num 1) or ledger (Num 2) mode and fills CdsArq1 or
+    // CdsArqContabil anew; Arq only names the document. A refused document ends with
+    // ESTADO_CARGA 99 after its warning.
+    void carregar(const QString& Arq, int Num);
+    void PERCORRE_XML(pugi::xml_node XmlNode, int Num);
+    void CARREGA_CONTABIL(pugi::xml_node XmlNode);
+    void CARREGA_CORRENTE(pugi::xml_node XmlNode);
+    void PEGACORRENTE(pugi::xml_node XmlNode);
+    void SALVA_REGISTRO(int Num);
+    void LIMPA();
+
+    XmlDocument XMLDoc;
+    RecordSet CdsArq1{currentAccountLayout()};
+    RecordSet CdsArqContabil{ledgerLayout()};
+
+    // Shared with the analysis windows.
+    QString CAMINHO_XML;
+    QString MES_XML;
+    int ESTADO_CARGA = 0; // 0 nothing accepted yet, 1 document element accepted, 99 refused
+    bool REGISTRO_COMPLETO = true;
+
+private:
+    // Closes the wait window, shows the warning and abandons the load.
+    void refuse(const QString& text);
+    void progress(const QString& text);
+    QString chooseSchemaFile(const QString& reference, const QString& xsdFolder);
+    QString accountTitle(const QString& accountCode);
+    void clearWorkingValues();
+
+    data::TDM& dm_;
+    std::unique_ptr<ui::Progress> wait_;
+    std::optional<data::AccountTitles> titles_; // one per load
+
+    // Working values of the record being collected.
+    QString TAG_XML;
+    QString ENTIDADE, CONTA, CORRENTE, CAMPOS;
+    QString NATINICIAL, NATFINAL, SALDOINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL;
+};
+
+} // namespace intake

@@ -1,0 +1,130 @@
+#include "intake/RecordSet.h"
+
+#include "ui/Errors.h"
+
+#include <gtest/gtest.h>
+
+using intake::RecordSet;
+
+namespace {
+
+RecordSet openCurrentAccounts()
+{
+    RecordSet set(intake::currentAccountLayout());
+    set.recreate();
+    return set;
+}
+
+void addRow(RecordSet& set, const std::vector<std::pair<QString, QString>>& values)
+{
+    set.append();
+    for (const auto& [field, text] : values)
+        set.setText(field, text);
+    set.post();
+}
+
+} // namespace
+
+TEST(RecordSet, AssignedTextIsCutToTheWidthOrConvertedToAnInteger)
+{
+    const struct {
+        const char* field;
+        QString text;
+        QString stored; // as read back
+    } cases[] = {
+        {"CONTA", "1234567890123456789012345", "12345678901234567890"},
+        {"NATINICIAL", "DC", "D"},
+        {"CORRENTE", QString(250, u'x'), QString(200, u'x')},
+        {"TAG", QStringLiteral("CCFonteRecursos"), "CCFonteRecursos"},
+        {"MES", "", ""},
+        {"MES", " 03 ", "3"},
+        {"ENTIDADE", "-12", "-12"},
+        {"ENTIDADE", "2147483647", "2147483647"},
+    };
+    for (const auto& c : cases) {
+        RecordSet set = openCurrentAccounts();
+        addRow(set, {{c.field, c.text}});
+        EXPECT_EQ(set.text(0, c.field), c.stored) << c.field << " " << c.text.toStdString();
+    }
+}
+
+TEST(RecordSet, AnIntegerFieldRefusesWhatIsNotAnInteger)
+{
+    for (const QString text : {"12A", " ", "1.5", "2147483648", "abc"}) {
+        RecordSet set = openCurrentAccounts();
+        set.append();
+        try {
+            set.setText("ENTIDADE", text);
+            ADD_FAILURE() << text.toStdString();
+        } catch (const ui::ConversionError& e) {
+            EXPECT_EQ(e.message(), "'" + text + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(RecordSet, APendingRowIsStoredWhenReadIfAnythingWasWrittenIntoIt)
+{
+    RecordSet set = openCurrentAccounts();
+    addRow(set, {{"CONTA", "1"}});
+    set.append();
+    set.setText("CONTA", "2");
+    EXPECT_EQ(set.pendingText("conta"), "2");
+    EXPECT_EQ(set.recordCount(), 2);
+    EXPECT_EQ(set.text(1, "CONTA"), "2");
+
+    set.append(); // nothing written: dropped when read
+    EXPECT_EQ(set.recordCount(), 2);
+
+    set.append();
+    set.setText("CONTA", "3");
+    set.cancel();
+    EXPECT_EQ(set.recordCount(), 2);
+
+    set.recreate();
+    EXPECT_EQ(set.recordCount(), 0);
+}
+
+TEST(RecordSet, IndexFieldNamesOrderTheRowsStably)
+{
+    RecordSet ledger(intake::ledgerLayout());
+    ledger.recreate();
+    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "2"}, {"SALDOFINAL", "a"}});
+    addRow(ledger, {{"ENTIDADE", "9"}, {"CONTACONTABIL", "3"}, {"SALDOFINAL", "b"}});
+    addRow(ledger, {{"ENTIDADE", ""}, {"CONTACONTABIL", "9"}, {"SALDOFINAL", "c"}});
+    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"SALDOFINAL", "d"}});
+    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"SALDOFINAL", "e"}});
+    ledger.setIndexFieldNames("ENTIDADE;CONTACONTABIL");
+    QString order;
+    for (qsizetype i = 0; i < ledger.recordCount(); ++i)
+        order += ledger.text(i, "SALDOFINAL");
+    EXPECT_EQ(order, "cbdea"); // empty first, 9 before 10, equal keys in stored order
+
+    RecordSet current = openCurrentAccounts();
+    addRow(current, {{"TAG", "B"}, {"CONTA", "1"}, {"CORRENTE", " 2"}});
+    addRow(current, {{"TAG", "A"}, {"CONTA", "2"}, {"CORRENTE", " 1"}});
+    addRow(current, {{"TAG", "A"}, {"CONTA", "10"}, {"CORRENTE", " 3"}});
+    current.setIndexFieldNames("TAG;CONTA;CORRENTE");
+    EXPECT_EQ(current.text(0, "CORRENTE") + current.text(1, "CORRENTE") +
+                  current.text(2, "CORRENTE"),
+              " 3 1 2"); // text fields compare as text: "10" before "2"
+}
+
+TEST(RecordSet, DataAccessErrorsAreWordedAsTheHandlerExpects)
+{
+    RecordSet set(intake::ledgerLayout());
+    const auto message = [&](auto operation) {
+        try {
+            operation();
+        } catch (const ui::DataAccessError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message([&] { set.recordCount(); }),
+              "Cannot perform this operation on a closed dataset");
+    set.recreate();
+    EXPECT_EQ(message([&] { set.setIndexFieldNames("ENTIDADE;NOPE"); }), "Field 'NOPE' not found");
+    EXPECT_EQ(message([&] { set.setText("ENTIDADE", "1"); }), "Dataset not in edit or insert mode");
+    set.close();
+    EXPECT_FALSE(set.isOpen());
+}
