@@ -4,6 +4,9 @@
 
 namespace ui {
 
+// The application's title, also the caption of plain message boxes.
+inline const QString kApplicationTitle = QStringLiteral("Vivozedado Ririra");
+
 enum class Icon { None, Information, Warning, Error };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No, Cancel };

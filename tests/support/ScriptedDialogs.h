@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/QStringPrinter.h"
 #include "ui/Environment.h"
 #include "ui/Progress.h"
 #include "ui/Termination.h"

@@ -1,6 +1,6 @@
 #include "demo/ChartOfAccounts.h"
 
-#include "tools/QStringPrinter.h"
+#include "support/QStringPrinter.h"
 
 #include <QRegularExpression>
 #include <algorithm>

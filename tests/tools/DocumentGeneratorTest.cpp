@@ -1,6 +1,6 @@
 #include "demo/DocumentGenerator.h"
 
-#include "tools/QStringPrinter.h"
+#include "support/QStringPrinter.h"
 
 #include <QFile>
 #include <QProcess>

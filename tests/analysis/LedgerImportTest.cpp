@@ -1,0 +1,247 @@
+#include "analysis/LedgerAnalysis.h"
+#include "data/DataModule.h"
+#include "demo/ChartOfAccounts.h"
+#include "demo/DocumentGenerator.h"
+#include "demo/Installation.h"
+#include "intake/XmlIntake.h"
+#include "settings/Paths.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using analysis::LedgerAnalysis;
+using tools::DocumentOptions;
+
+namespace {
+
+// A demo installation with the analysis database, the intake and the ledger analysis.
+struct LedgerImport : ::testing::Test {
+    QTemporaryDir dir;
+    tools::Installation inst;
+    testing_support::ScriptedEnvironment seams;
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<intake::XmlIntake> intake;
+    std::unique_ptr<LedgerAnalysis> ledger;
+
+    void SetUp() override {
+        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
+        settings::setProgramFolder(inst.programFolder);
+        dm = std::make_unique<data::TDM>(seams.env());
+        dm->DataModuleCreate();
+        dm->Conexao->open();
+        intake = std::make_unique<intake::XmlIntake>(*dm);
+        ledger = std::make_unique<LedgerAnalysis>(*dm, *intake);
+        ledger->reopen();
+    }
+    void TearDown() override {
+        ledger.reset();
+        intake.reset();
+        dm.reset();
+        settings::setProgramFolder({});
+    }
+
+    QString document(const QString& name, DocumentOptions o) {
+        o.kind = DocumentOptions::Ledger;
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tools::generateDocument(o));
+        return path;
+    }
+    QString document(const QString& name, const QByteArray& text) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    // Imports answering the validation question; returns the summary shown.
+    std::optional<analysis::ImportSummary> import(const QString& path, bool validate = true) {
+        seams.dialogs.answers.push_back(validate ? ui::Answer::Yes : ui::Answer::No);
+        return ledger->importDocument(path);
+    }
+
+    // Every stored row, as text, in a stable order: the table before and after must match.
+    QStringList table() {
+        QStringList out;
+        const auto rows = dm->ConexaoXML->connection().query(
+            "SELECT * FROM COMPARACONTABIL ORDER BY MES, ENTIDADE, CONTACONTABIL");
+        for (const auto& r : rows.rows) {
+            QStringList cells;
+            for (const auto& v : r)
+                cells << (v.isValid() ? v.toString() + (v.canConvert<data::Amount>()
+                                                            ? v.value<data::Amount>().toPlainText()
+                                                            : QString())
+                                      : QStringLiteral("<null>"));
+            out << cells.join('|');
+        }
+        return out;
+    }
+    qint64 count(const QString& where) {
+        return dm->ConexaoXML->connection()
+            .query("SELECT COUNT(*) FROM COMPARACONTABIL WHERE " + where)
+            .rows[0][0]
+            .toLongLong();
+    }
+};
+
+QByteArray withMonthText(QByteArray doc, const QByteArray& month)
+{
+    const QByteArray from = "<gen:MesExercicio>3</gen:MesExercicio>";
+    EXPECT_TRUE(doc.contains(from));
+    return doc.replace(from, "<gen:MesExercicio>" + month + "</gen:MesExercicio>");
+}
+
+} // namespace
+
+TEST_F(LedgerImport, ReimportingAMonthReplacesItAndLeadingZerosNameTheSameMonth)
+{
+    DocumentOptions march;
+    march.month = 3;
+    march.records = 12;
+    const QString path = document("marco.xml", march);
+    ASSERT_TRUE(import(path));
+    ASSERT_TRUE(import(path));
+    EXPECT_EQ(count("MES = '3'"), 12);
+
+    const QString padded = document("marco-03.xml", withMonthText(tools::generateDocument(march), "03"));
+    ASSERT_TRUE(import(padded));
+    EXPECT_EQ(count("MES = '3'"), 12);
+    EXPECT_EQ(count("MES <> '3'"), 0);
+    // The grid: one row per account, the March columns filled, the others empty.
+    EXPECT_EQ(ledger->view().rowCount(), 12);
+    EXPECT_FALSE(ledger->view().value(0, "SALDOINICIAL3").value<data::Amount>().isEmpty());
+    EXPECT_TRUE(ledger->view().value(0, "SALDOINICIAL2").value<data::Amount>().isEmpty());
+}
+
+TEST_F(LedgerImport, MonthThirteenFillsItsOwnColumns)
+{
+    DocumentOptions closing;
+    closing.month = 13;
+    closing.records = 5;
+    ASSERT_TRUE(import(document("13.xml", closing)));
+    EXPECT_EQ(count("MES = '13' AND SALDOFINAL13 IS NOT NULL AND NATINICIAL13 IS NOT NULL "
+                    "AND SALDOFINAL12 IS NULL"),
+              5);
+    EXPECT_FALSE(ledger->view().value(0, "SALDOFINAL13").value<data::Amount>().isEmpty());
+}
+
+TEST_F(LedgerImport, DiscontinuitiesAreMarkedAndCounted)
+{
+    const int records = 10;
+    for (int month = 1; month <= 3; ++month) {
+        DocumentOptions o;
+        o.month = month;
+        o.records = records;
+        if (month == 2)
+            o.discontinuities = {3};
+        if (month < 3)
+            o.missingKeys = {5}; // first seen in March
+        const auto summary = import(document(QString("m%1.xml").arg(month), o));
+        ASSERT_TRUE(summary);
+        if (month == 3) {
+            EXPECT_EQ(summary->records, records);
+            EXPECT_EQ(summary->differences, 1);
+            EXPECT_EQ(summary->notFound, 1);
+        }
+    }
+    const presentation::ResultView& view = ledger->view();
+    const auto& chart = tools::chartOfAccounts();
+    QMap<QString, QString> marked;
+    for (int row = 0; row < view.rowCount(); ++row)
+        if (!view.value(row, "SITUACAO").toString().isEmpty())
+            marked[view.value(row, "CONTACONTABIL").toString()] =
+                view.value(row, "SITUACAO").toString() + ":" +
+                view.value(row, "DESCSITUACAO").toString();
+    EXPECT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked.value(chart[3].code),
+              "DF:SALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO");
+    EXPECT_EQ(marked.value(chart[5].code),
+              QStringLiteral("NE:SALDO INICIAL DE MARÇO DIFERENTE DE ZERO E NÃO ENCONTRADO EM "
+                             "MESES ANTERIORES"));
+
+    // The summary box, word for word but for the time.
+    const auto& box = seams.dialogs.shown.back();
+    EXPECT_EQ(box.caption, "Vivozedado Ririra");
+    EXPECT_EQ(box.icon, ui::Icon::None);
+    const QStringList lines = box.text.split('\r');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Importação do XML Concluída!!!");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_TRUE(QRegularExpression("^Tempo decorrido: \\d\\d:\\d\\d:\\d\\d$").match(lines[2]).hasMatch())
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "Foram Importados 10 registros");
+    EXPECT_EQ(lines[4], "Foram encontrados 1 registro(s) com diferença de saldo.");
+    EXPECT_EQ(lines[5], "Foram encontrados 1 registro(s) com saldo inicial diferente de 0 e não "
+                        "encontrado em meses anteriores.");
+    EXPECT_FALSE(ledger->view().isFiltered());
+}
+
+TEST_F(LedgerImport, AFailingInsertLeavesTheTableExactlyAsBefore)
+{
+    DocumentOptions march;
+    march.month = 3;
+    march.records = 8;
+    ASSERT_TRUE(import(document("marco.xml", march)));
+    const QStringList before = table();
+
+    // The same month again, with an amount the database cannot convert half-way through;
+    // the person chose not to validate, so it reaches the database.
+    QByteArray broken = tools::generateDocument(march);
+    const int at = broken.indexOf("<SaldoFinal>", broken.size() / 2);
+    const int end = broken.indexOf("</SaldoFinal>", at);
+    broken.replace(at + 12, end - at - 12, "12,50");
+    bool gridEnabled = false;
+    QObject::connect(ledger.get(), &LedgerAnalysis::gridEnabledChanged,
+                     [&](bool on) { gridEnabled = on; });
+    EXPECT_THROW(import(document("quebrado.xml", broken), false), data::fb::DriverError);
+    EXPECT_EQ(table(), before);
+    EXPECT_TRUE(gridEnabled);
+    EXPECT_EQ(seams.waits.open, 0);
+}
+
+TEST_F(LedgerImport, RefusalsChangeNothing)
+{
+    DocumentOptions march;
+    march.month = 3;
+    march.records = 4;
+    ASSERT_TRUE(import(document("marco.xml", march)));
+    const QStringList before = table();
+    seams.dialogs.shown.clear();
+
+    EXPECT_FALSE(ledger->importDocument("  "));
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Informe o Arquivo XML!!!");
+
+    EXPECT_FALSE(import(document("mes15.xml", withMonthText(tools::generateDocument(march), "15")),
+                        false));
+    EXPECT_TRUE(seams.dialogs.shown.back().text.startsWith("Mês do arquivo XML inválido (15)"));
+    EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Warning);
+
+    EXPECT_FALSE(import(document("invalido.xml", withMonthText(tools::generateDocument(march), "15"))));
+    EXPECT_EQ(seams.dialogs.shown.back().text,
+              "Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!");
+    EXPECT_EQ(table(), before);
+}
+
+TEST_F(LedgerImport, ClearAsksFirst)
+{
+    DocumentOptions march;
+    march.month = 3;
+    march.records = 4;
+    ASSERT_TRUE(import(document("marco.xml", march)));
+    seams.dialogs.answers.push_back(ui::Answer::No);
+    EXPECT_FALSE(ledger->clearAll());
+    EXPECT_EQ(count("1 = 1"), 4);
+    EXPECT_EQ(seams.dialogs.shown.back().text,
+              "Deseja relamente limpar os dados inseridos da Conta Contábil?");
+    EXPECT_EQ(seams.dialogs.shown.back().defaultButton, ui::Answer::No);
+    seams.dialogs.answers.push_back(ui::Answer::Yes);
+    EXPECT_TRUE(ledger->clearAll());
+    EXPECT_EQ(count("1 = 1"), 0);
+    EXPECT_EQ(ledger->view().rowCount(), 0);
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Operação Concluída!!!");
+    EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Information);
+}
