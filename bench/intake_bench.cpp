@@ -11,6 +11,7 @@
 #include "intake/SchemaValidation.h"
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
+#include "SilentSeams.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,32 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-// Nobody to ask: every question takes its default answer, no wait window is drawn.
-struct Silent : ui::UserDialogs, ui::WaitWindows, ui::Termination {
-    struct NoProgress : ui::Progress {
-        void setText(const QString&) override {}
-        void processEvents() override {}
-    };
-    ui::Answer show(const Message& m) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(m.text));
-        return m.defaultButton;
-    }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString selectFolder() override { return {}; }
-    void beep() override {}
-    std::unique_ptr<ui::Progress> openPlain(const QString&) override
-    {
-        return std::make_unique<NoProgress>();
-    }
-    std::unique_ptr<ui::Progress> openActivity(const QString&) override
-    {
-        return std::make_unique<NoProgress>();
-    }
-    void requestTermination() override {}
-    bool terminationRequested() const override { return false; }
-};
 
 int generate(const QString& path, int records)
 {
@@ -65,7 +40,7 @@ int load(const QString& path)
     const tools::Installation inst = tools::createInstallation(
         dir.path(), {.schemaSource = QStringLiteral(QUINTARELO_FIXTURES "/xsd")});
     settings::setProgramFolder(inst.programFolder);
-    Silent silent;
+    bench::Silent silent;
     int rows = 0;
     {
         data::TDM dm({silent, silent, silent});
