@@ -1,0 +1,22 @@
+#include "analysis/FrmContabil.h"
+
+#include "analysis/TitleBar.h"
+
+#include <QVBoxLayout>
+
+namespace analysis {
+
+TFrmContabil::TFrmContabil(data::TDM& dm, QWidget* parent) : QWidget(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("FrmContabil"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    titleBar = new TitleBar(QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"), this);
+    layout->addWidget(titleBar);
+    layout->addStretch();
+}
+
+} // namespace analysis

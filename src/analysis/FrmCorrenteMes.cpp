@@ -1,0 +1,22 @@
+#include "analysis/FrmCorrenteMes.h"
+
+#include "analysis/TitleBar.h"
+
+#include <QVBoxLayout>
+
+namespace analysis {
+
+TFrmCorrenteMes::TFrmCorrenteMes(data::TDM& dm, QWidget* parent) : QWidget(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("FrmCorrenteMes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    titleBar = new TitleBar(QStringLiteral("Comparar 2 xmls de contas correntes"), this);
+    layout->addWidget(titleBar);
+    layout->addStretch();
+}
+
+} // namespace analysis

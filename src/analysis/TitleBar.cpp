@@ -1,0 +1,29 @@
+#include "analysis/TitleBar.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace analysis {
+
+TitleBar::TitleBar(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+{
+    setObjectName(QStringLiteral("TitleBar"));
+    setFixedHeight(32);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    setFont(font);
+}
+
+void TitleBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(0x53, 0xA6, 0xA7));
+    gradient.setColorAt(1, QColor(0x40, 0x80, 0x80));
+    painter.fillRect(rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+} // namespace analysis

@@ -1,0 +1,302 @@
+#include "app/FrmCompara.h"
+
+#include "analysis/FrmContaCorrente.h"
+#include "analysis/FrmContabil.h"
+#include "analysis/FrmCorrenteMes.h"
+#include "app/Fonts.h"
+#include "app/FrmAjuda.h"
+#include "app/Pictures.h"
+#include "app/StatusPanes.h"
+#include "data/DataModule.h"
+#include "settings/Paths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kProgramFile = QStringLiteral("QUINTARELO.EXE");
+#else
+const QString kProgramFile = QStringLiteral("quintarelo");
+#endif
+
+QWidget* colouredPanel(const QColor& colour, QWidget* parent = nullptr)
+{
+    auto* panel = new QWidget(parent);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QLabel* statusPane(const QString& name, Qt::Alignment alignment)
+{
+    auto* pane = new QLabel;
+    pane->setObjectName(name);
+    pane->setAlignment(alignment);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    return pane;
+}
+
+// The exit button's glyph changes while the pointer is over it.
+QIcon exitGlyph()
+{
+    QIcon icon(picture(QStringLiteral("sair.png")));
+    icon.addPixmap(picture(QStringLiteral("sair_ativo.png")), QIcon::Active);
+    return icon;
+}
+
+// Holds the main window's painting while a child is built and shown, released also when the
+// construction fails.
+class PaintLock {
+public:
+    explicit PaintLock(QWidget& window) : window_(window) { window_.setUpdatesEnabled(false); }
+    ~PaintLock() { window_.setUpdatesEnabled(true); }
+    PaintLock(const PaintLock&) = delete;
+    PaintLock& operator=(const PaintLock&) = delete;
+
+private:
+    QWidget& window_;
+};
+
+} // namespace
+
+QString VERSAO_EXE()
+{
+    return QStringLiteral(QUINTARELO_VERSION);
+}
+
+TFrmCompara::TFrmCompara(data::TDM& dm, ui::Environment env, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), env_(env)
+{
+    setObjectName(QStringLiteral("FrmCompara"));
+    setWindowTitle(QStringLiteral("FrmCompara"));
+    setFont(tahoma(8));
+    resize(848, 560);
+
+    setMenuWidget(createHeader());
+    createToolbar();
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    createStatusBar();
+}
+
+QWidget* TFrmCompara::createHeader()
+{
+    QWidget* header = colouredPanel(QColor(0, 127, 128));
+    header->setObjectName(QStringLiteral("Panel1"));
+    header->setFixedHeight(65);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(1, 1, 1, 1);
+
+    auto* bordered = new QFrame(header);
+    bordered->setFrameShape(QFrame::Box);
+    bordered->setLineWidth(1);
+    QPalette palette = bordered->palette();
+    palette.setColor(QPalette::Window, QColor(215, 242, 255));
+    palette.setColor(QPalette::WindowText, QColor(215, 242, 255));
+    bordered->setPalette(palette);
+    bordered->setAutoFillBackground(true);
+    headerLayout->addWidget(bordered);
+    auto* inner = new QHBoxLayout(bordered);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+
+    auto* left = new QLabel;
+    palette.setColor(QPalette::Window, Qt::black);
+    left->setPalette(palette);
+    left->setAutoFillBackground(true);
+    left->setPixmap(picture(QStringLiteral("banner_esquerdo.png")));
+    left->setScaledContents(true);
+    left->setMinimumWidth(1);
+    inner->addWidget(left, 1);
+
+    QWidget* right = colouredPanel(Qt::black);
+    right->setFixedWidth(258);
+    inner->addWidget(right);
+    auto* banner = new QLabel(right);
+    banner->setPixmap(picture(QStringLiteral("banner_direito.png")));
+    banner->setScaledContents(true);
+    banner->setGeometry(0, 0, 258, 61);
+
+    btnsair = new QToolButton(right);
+    btnsair->setObjectName(QStringLiteral("btnsair"));
+    btnsair->setAutoRaise(true);
+    btnsair->setIcon(exitGlyph());
+    btnsair->setIconSize(QSize(47, 61));
+    btnsair->setGeometry(258 - 47, 0, 47, 61);
+    btnsair->setCursor(Qt::PointingHandCursor);
+    btnsair->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    btnsair->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    btnsair->setProperty("Tag", 99);
+    connect(btnsair, &QToolButton::clicked, this, &TFrmCompara::btnsairClick);
+    return header;
+}
+
+void TFrmCompara::createToolbar()
+{
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("RzToolbar1"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setFixedHeight(47);
+    toolbar->setIconSize(QSize(32, 32));
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The 48-pixel buttons fill the bar; no room is left for the style's margins.
+    toolbar->layout()->setContentsMargins(0, 0, 0, 0);
+    toolbar->layout()->setSpacing(0);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    const QIcon analysis(picture(QStringLiteral("analise.png")));
+    const QIcon help(picture(QStringLiteral("ajuda.png")));
+    const auto add = [&](const QString& name, const QString& caption, const QIcon& icon, int width,
+                         void (TFrmCompara::*handler)()) {
+        auto* button = new QToolButton(toolbar);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setIcon(icon);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFixedSize(width, 48);
+        connect(button, &QToolButton::clicked, this, handler);
+        toolbar->addWidget(button);
+        return button;
+    };
+    RzToolButton1 = add(QStringLiteral("RzToolButton1"), QStringLiteral("Contas Contábeis"),
+                        analysis, 135, &TFrmCompara::RzToolButton1Click);
+    RzToolButton2 = add(QStringLiteral("RzToolButton2"), QStringLiteral("Contas Correntes"),
+                        analysis, 135, &TFrmCompara::RzToolButton2Click);
+    RzToolButton3 =
+        add(QStringLiteral("RzToolButton3"), QStringLiteral("Contas Correntes (Mesmo Mês)"),
+            analysis, 135, &TFrmCompara::RzToolButton3Click);
+    RzToolButton4 = add(QStringLiteral("RzToolButton4"), QStringLiteral("Auda"), help, 87,
+                        &TFrmCompara::RzToolButton4Click);
+}
+
+void TFrmCompara::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    bar->setFixedHeight(19);
+    bar->setSizeGripEnabled(false);
+
+    auto* scrolling = new ScrollingTextPane(QStringLiteral("Tavernel SC Ltda - Software"));
+    scrolling->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    scrolling->setFixedWidth(159);
+    SpExerc = statusPane(QStringLiteral("SpExerc"), Qt::AlignCenter);
+    SpExerc->setMinimumWidth(100);
+    auto* clock = new ClockPane;
+    clock->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    clock->setFixedWidth(116);
+    SpVrs = statusPane(QStringLiteral("SpVrs"), Qt::AlignCenter);
+    SpVrs->setMinimumWidth(100);
+    SpCli = statusPane(QStringLiteral("SpCli"), Qt::AlignCenter);
+
+    bar->addWidget(scrolling);
+    bar->addWidget(SpExerc);
+    bar->addWidget(clock);
+    bar->addWidget(SpVrs);
+    bar->addWidget(SpCli, 1);
+}
+
+void TFrmCompara::FormCreate()
+{
+    const QFileInfo program(
+        settings::findFileIgnoringCase(settings::programFolder(), kProgramFile));
+    if (program.isFile())
+        setWindowTitle(QStringLiteral("KELD 8.0 - ANALISADOR DE SALDOS AUDESP - Atualizado dia ") +
+                       shortDateLongTime(program.lastModified()) + QStringLiteral(" - Versão: ") +
+                       VERSAO_EXE());
+
+    try {
+        dm_.Conexao->open();
+    } catch (...) {
+        env_.dialogs.inform(QStringLiteral("Erro ao Efetuar a Conexao com a Base de Dados!"),
+                            QStringLiteral("Erro"), ui::Icon::Error);
+        env_.termination.requestTermination();
+    }
+
+    dm_.reopen(dm_.CDSCLIENTE);
+    SpExerc->setText(QStringLiteral("Exerc: ") +
+                     dm_.CDSCLIENTE.field(QStringLiteral("MEXER")).toString());
+    SpVrs->setText(QStringLiteral("Vrs: ") + VERSAO_EXE());
+    SpCli->setText(QStringLiteral("Liberado para ") +
+                   dm_.CDSCLIENTE.field(QStringLiteral("CLNT1")).toString());
+}
+
+bool TFrmCompara::closeActiveChild()
+{
+    QPointer<QMdiSubWindow> child = mdiArea->currentSubWindow();
+    if (!child || child->isHidden())
+        return false;
+    child->close();
+    delete child; // at once, not when the loop next runs: a fresh one takes its place
+    return true;
+}
+
+QWidget* TFrmCompara::ABRE(const std::function<QWidget*()>& create)
+{
+    closeActiveChild();
+    const PaintLock lock(*this);
+    QWidget* window = create();
+    // A maximised child has no title bar of its own, as on the platform the program
+    // comes from; the exit button closes it.
+    QMdiSubWindow* child = mdiArea->addSubWindow(window, Qt::FramelessWindowHint);
+    child->showMaximized();
+    mdiArea->setActiveSubWindow(child);
+    return window;
+}
+
+void TFrmCompara::openAnalysisWindow(const std::function<QWidget*()>& create)
+{
+    const std::unique_ptr<ui::Progress> wait = env_.waits.openPlain(QStringLiteral("Aguarde"));
+    closeActiveChild();
+    ABRE(create);
+}
+
+void TFrmCompara::RzToolButton1Click()
+{
+    openAnalysisWindow([this] { return new analysis::TFrmContabil(dm_); });
+}
+
+void TFrmCompara::RzToolButton2Click()
+{
+    openAnalysisWindow([this] { return new analysis::TFrmContaCorrente(dm_); });
+}
+
+void TFrmCompara::RzToolButton3Click()
+{
+    openAnalysisWindow([this] { return new analysis::TFrmCorrenteMes(dm_); });
+}
+
+void TFrmCompara::RzToolButton4Click()
+{
+    TFrmAjuda help(this);
+    help.exec();
+}
+
+void TFrmCompara::btnsairClick()
+{
+    if (closeActiveChild())
+        return;
+    if (env_.dialogs.askYesNo(QStringLiteral("Deseja Finalizar o Módulo?"),
+                              QStringLiteral("Atenção")))
+        env_.termination.requestTermination();
+}
+
+} // namespace app

@@ -1,0 +1,77 @@
+#include "app/Application.h"
+#include "app/FrmCompara.h"
+#include "app/QtDialogs.h"
+#include "app/QtTermination.h"
+#include "app/WaitWindows.h"
+#include "data/DataModule.h"
+#include "data/Firebird.h"
+#include "errors/AppException.h"
+#include "settings/SettingsFile.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace app {
+
+data::TDM* DM = nullptr;
+TFrmCompara* FrmCompara = nullptr;
+
+namespace {
+
+// QUINTARELO_AUTO_ANSWER=1, for tests that run the program unattended: no box is shown; its
+// text goes to the standard error and it is answered with its default button.
+class AutoAnswerDialogs : public QtDialogs {
+public:
+    ui::Answer show(const Message& message) override
+    {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message.text));
+        return message.buttons == ui::Buttons::Ok ? ui::Answer::Ok : message.defaultButton;
+    }
+};
+
+std::unique_ptr<QtDialogs> makeDialogs()
+{
+    if (qEnvironmentVariableIntValue("QUINTARELO_AUTO_ANSWER") == 1)
+        return std::make_unique<AutoAnswerDialogs>();
+    return std::make_unique<QtDialogs>();
+}
+
+int run(TApplication& application)
+{
+    const std::unique_ptr<QtDialogs> dialogs = makeDialogs();
+    QtWaitWindows waits;
+    QtTermination termination;
+    const ui::Environment env{*dialogs, waits, termination};
+    settings::setExceptionHandlerInstaller(
+        [&dialogs] { errors::installApplicationExceptionHandler(*dialogs); });
+
+    int result = 0;
+    runGuarded(&application, [&] {
+        // Owned by the application, where the exception handler looks for it by name.
+        DM = new data::TDM(env, &application);
+        runGuarded(DM, [] { DM->DataModuleCreate(); });
+
+        TFrmCompara frmCompara(*DM, env);
+        FrmCompara = &frmCompara;
+        runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
+        FrmCompara->showMaximized();
+        result = termination.exec();
+        FrmCompara = nullptr;
+    });
+    // The connections close before the engine shuts down.
+    delete DM;
+    DM = nullptr;
+    return result;
+}
+
+} // namespace
+} // namespace app
+
+int main(int argc, char** argv)
+{
+    app::TApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Vivozedado Ririra"));
+    const int result = app::run(application);
+    data::fb::shutdown();
+    return result;
+}

@@ -1,0 +1,241 @@
+#include "analysis/FrmContaCorrente.h"
+#include "analysis/FrmContabil.h"
+#include "analysis/FrmCorrenteMes.h"
+#include "analysis/TitleBar.h"
+#include "app/FrmAjuda.h"
+#include "app/FrmCompara.h"
+#include "data/DataModule.h"
+#include "data/Firebird.h"
+#include "demo/Installation.h"
+#include "settings/Paths.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/Errors.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using app::TFrmCompara;
+using testing_support::ScriptedEnvironment;
+
+namespace {
+
+struct MainWindow : ::testing::Test {
+    QTemporaryDir dir;
+    tools::Installation inst;
+    ScriptedEnvironment seams;
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<TFrmCompara> frm;
+
+    void SetUp() override
+    {
+        inst = tools::createInstallation(dir.path());
+        settings::setProgramFolder(inst.programFolder);
+        dm = std::make_unique<data::TDM>(seams.env());
+        frm = std::make_unique<TFrmCompara>(*dm, seams.env());
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        dm.reset();
+        settings::setProgramFolder({});
+    }
+
+    void putProgramFile(const QString& name, const QDateTime& modified)
+    {
+        QFile file(inst.programFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    QList<QMdiSubWindow*> children() const { return frm->mdiArea->subWindowList(); }
+};
+
+TEST_F(MainWindow, CaptionCarriesTheProgramFileDateAndVersion)
+{
+    EXPECT_EQ(app::VERSAO_EXE(), "8.25.25.15");
+    const QDateTime modified(QDate(2014, 3, 15), QTime(10, 22, 5));
+    const QString dated = "KELD 8.0 - ANALISADOR DE SALDOS AUDESP - Atualizado dia "
+                          "15/03/2014 10:22:05 - Versão: 8.25.25.15";
+    const struct {
+        const char* fileName; // none when empty
+        QString caption;
+    } cases[] = {{"quintarelo", dated},
+                 {"QuintareLO", dated}, // names compare without case
+                 {"", "FrmCompara"},
+                 {"quintarelo.old", "FrmCompara"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        for (const auto& other : cases)
+            if (*other.fileName)
+                QFile::remove(inst.programFolder + other.fileName);
+        if (*c.fileName)
+            putProgramFile(c.fileName, modified);
+        TFrmCompara window(*dm, seams.env());
+        window.FormCreate();
+        EXPECT_EQ(window.windowTitle(), c.caption);
+    }
+}
+
+TEST_F(MainWindow, StatusPanesComeFromTheClientRecord)
+{
+    frm->FormCreate();
+    EXPECT_TRUE(seams.dialogs.shown.empty()) << seams.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(seams.termination.requests, 0);
+    EXPECT_EQ(frm->SpExerc->text(), "Exerc: 2014");
+    EXPECT_EQ(frm->SpVrs->text(), "Vrs: 8.25.25.15");
+    EXPECT_EQ(frm->SpCli->text(), QString("Liberado para ") + tools::kDemoEntityName);
+    EXPECT_TRUE(dm->Conexao->isOpen());
+}
+
+TEST_F(MainWindow, EmptyClientNameLeavesThePaneWithItsPrefix)
+{
+    {
+        data::fb::Connection c;
+        c.open({inst.accountingDatabase,
+                data::TDM::kAccountingUser,
+                data::TDM::kAccountingPassword,
+                {}});
+        c.execute("UPDATE CADCLI SET CLNT1 = NULL");
+    }
+    frm->FormCreate();
+    EXPECT_EQ(frm->SpCli->text(), "Liberado para ");
+}
+
+TEST_F(MainWindow, MissingAccountingDatabaseShowsTheErrorAndRequestsTermination)
+{
+    ASSERT_TRUE(QFile::remove(inst.accountingDatabase));
+    // Reading the client record needs the connection and fails as well; that error is the
+    // exception handler's.
+    EXPECT_ANY_THROW(frm->FormCreate());
+    const auto& shown = seams.dialogs.shown;
+    const auto ours = std::find_if(shown.begin(), shown.end(), [](const auto& m) {
+        return m.text == "Erro ao Efetuar a Conexao com a Base de Dados!";
+    });
+    ASSERT_NE(ours, shown.end()) << seams.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(ours->caption, "Erro");
+    EXPECT_EQ(ours->icon, ui::Icon::Error);
+    EXPECT_EQ(ours->buttons, ui::Buttons::Ok);
+    // The connection's own check spoke first.
+    EXPECT_EQ(shown.front().text,
+              "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    EXPECT_GE(seams.termination.requests, 1);
+}
+
+TEST_F(MainWindow, ToolbarButtonsReplaceTheChildByAFreshMaximisedWindow)
+{
+    frm->show();
+    const struct {
+        QToolButton* button;
+        QString objectName;
+        QString caption;
+        QString title;
+    } cases[] = {
+        {frm->RzToolButton1, "FrmContabil", "Analisador de Saldos do Arquivo Conta Contábil",
+         "Analisador de Saldos do Arquivo Conta Contábil"},
+        {frm->RzToolButton2, "FrmContaCorrente", "Analisador de Saldos do Arquivo Conta Corrente",
+         "Analisador de  Saldos do Arquivo Conta Corrente"},
+        {frm->RzToolButton3, "FrmCorrenteMes", "Analisador de Saldos do Arquivo Conta Corrente",
+         "Comparar 2 xmls de contas correntes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objectName.toStdString());
+        c.button->click();
+        ASSERT_EQ(children().size(), 1);
+        QPointer<QWidget> first = children().front()->widget();
+        c.button->click();
+        ASSERT_EQ(children().size(), 1);
+        QMdiSubWindow* child = children().front();
+        EXPECT_TRUE(first.isNull()); // destroyed, not merely hidden
+        EXPECT_EQ(child, frm->mdiArea->currentSubWindow());
+        EXPECT_TRUE(child->isMaximized());
+        EXPECT_EQ(child->widget()->objectName(), c.objectName);
+        EXPECT_EQ(child->widget()->windowTitle(), c.caption);
+        EXPECT_EQ(child->widget()->findChild<analysis::TitleBar*>()->text(), c.title);
+        EXPECT_TRUE(child->widget()->testAttribute(Qt::WA_DeleteOnClose));
+    }
+    EXPECT_EQ(seams.waits.texts, QStringList(6, "Aguarde"));
+    EXPECT_EQ(seams.waits.open, 0);
+    EXPECT_TRUE(frm->updatesEnabled());
+}
+
+TEST_F(MainWindow, AnErrorWhileOpeningAWindowStillTakesTheWaitWindowAway)
+{
+    frm->show();
+    frm->RzToolButton1->click();
+    EXPECT_THROW(frm->openAnalysisWindow([]() -> QWidget* { throw ui::Error("falhou"); }),
+                 ui::Error);
+    EXPECT_EQ(seams.waits.open, 0);
+    EXPECT_TRUE(frm->updatesEnabled()); // painting is not left locked
+    EXPECT_TRUE(children().isEmpty());  // the previous window was closed before the failure
+}
+
+TEST_F(MainWindow, ExitButtonClosesTheChildFirstThenAsks)
+{
+    frm->show();
+    EXPECT_EQ(frm->btnsair->property("Tag").toInt(), 99);
+    EXPECT_EQ(frm->btnsair->size(), QSize(47, 61));
+    EXPECT_EQ(frm->btnsair->cursor().shape(), Qt::PointingHandCursor);
+
+    frm->RzToolButton2->click();
+    frm->btnsair->click();
+    EXPECT_TRUE(children().isEmpty());
+    EXPECT_TRUE(seams.dialogs.shown.empty());
+    EXPECT_EQ(seams.termination.requests, 0);
+
+    seams.dialogs.answers = {ui::Answer::No};
+    frm->btnsair->click();
+    ASSERT_EQ(seams.dialogs.shown.size(), 1u);
+    const auto& question = seams.dialogs.shown.front();
+    EXPECT_EQ(question.text, "Deseja Finalizar o Módulo?");
+    EXPECT_EQ(question.caption, "Atenção");
+    EXPECT_EQ(question.icon, ui::Icon::None);
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, ui::Answer::No);
+    EXPECT_EQ(seams.termination.requests, 0);
+
+    seams.dialogs.answers = {ui::Answer::Yes};
+    frm->btnsair->click();
+    EXPECT_EQ(seams.termination.requests, 1);
+}
+
+TEST_F(MainWindow, ToolbarLayoutAndTheHelpButtonOpeningTheHelpModally)
+{
+    const struct {
+        QToolButton* button;
+        QString caption;
+        int width;
+    } cases[] = {{frm->RzToolButton1, "Contas Contábeis", 135},
+                 {frm->RzToolButton2, "Contas Correntes", 135},
+                 {frm->RzToolButton3, "Contas Correntes (Mesmo Mês)", 135},
+                 {frm->RzToolButton4, "Auda", 87}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->text(), c.caption);
+        EXPECT_EQ(c.button->size(), QSize(c.width, 48));
+        EXPECT_EQ(c.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+
+    frm->show();
+    bool helpWasModal = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        helpWasModal = qobject_cast<app::TFrmAjuda*>(modal) && modal->parentWidget() == frm.get();
+        if (modal)
+            modal->close();
+    });
+    closer.start(0);
+    frm->RzToolButton4->click();
+    EXPECT_TRUE(helpWasModal);
+    EXPECT_TRUE(frm->findChildren<app::TFrmAjuda*>().isEmpty()); // destroyed when closed
+}
+
+} // namespace

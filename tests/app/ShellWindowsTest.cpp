@@ -1,0 +1,183 @@
+#include "app/FrmAguarde.h"
+#include "app/FrmAguardeVista.h"
+#include "app/FrmAjuda.h"
+#include "app/QtDialogs.h"
+#include "app/WaitWindows.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(WaitWindows, PlainWindowShowsItsLineAndRepaintsAtOnceWhenItChanges)
+{
+    app::QtWaitWindows waits;
+    {
+        const std::unique_ptr<ui::Progress> progress = waits.openPlain("Carregando XML...");
+        app::TFrmAguarde* w = app::FrmAguarde;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(dynamic_cast<app::TFrmAguarde*>(progress.get()), w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->size(), QSize(238, 48));
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_NEAR(w->windowOpacity(), 220.0 / 255.0, 0.01);
+        EXPECT_EQ(w->Label1->text(), "Carregando XML...");
+        EXPECT_EQ(w->Label2->text(), "Aguarde...");
+        EXPECT_EQ(w->Label1->geometry(), QRect(43, 12, 173, 25));
+        EXPECT_FALSE(w->progresso->isVisible());
+
+        // A long loop sets the line and goes on without running the event loop: the new
+        // text must be on screen already.
+        PaintCounter counter;
+        w->Label1->installEventFilter(&counter);
+        progress->setText(ui::percentDone(37, 100));
+        EXPECT_EQ(w->Label1->text(), "37% Concluído...");
+        EXPECT_GT(counter.paints, 0);
+    }
+    EXPECT_EQ(app::FrmAguarde, nullptr); // destroyed with its handle
+}
+
+TEST(WaitWindows, ActivityWindowHoldsTheWaitCursorOnlyWhileVisible)
+{
+    app::QtWaitWindows waits;
+    const auto cursorShape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    };
+    {
+        const std::unique_ptr<ui::Progress> progress = waits.openActivity("Validando...");
+        app::TfrmAguardeVista* w = app::frmAguardeVista;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->lblCaption->text(), "Validando...");
+        EXPECT_EQ(w->size(), QSize(400, 100));
+        EXPECT_FALSE(w->Progress->isVisible());
+        EXPECT_EQ(cursorShape(), Qt::WaitCursor);
+        progress->setText("Carregando Arquivo...");
+        EXPECT_EQ(w->lblCaption->text(), "Carregando Arquivo...");
+
+        w->close(); // closing hides it
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        w->show();
+        EXPECT_EQ(cursorShape(), Qt::WaitCursor);
+    } // destroyed while visible, without closing
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(app::frmAguardeVista, nullptr);
+}
+
+TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
+{
+    app::TFrmAjuda help;
+    EXPECT_EQ(help.windowTitle(), "Ajuda");
+    EXPECT_EQ(help.size(), QSize(500, 169));
+    const struct {
+        QLabel* label;
+        QPoint at;
+        QString text;
+    } lines[] = {
+        {help.Label1,
+         {16, 8},
+         "Para utilizar o analisador de inconsistências siga as instruções abaixo:"},
+        {help.Label2, {16, 35}, "1 - Selecione o arquivo xml e clique no botão \"Inserir Dados\";"},
+        {help.Label3,
+         {48, 54},
+         "Os campos de valores saldo inicial, crédito, debito e saldo final serão preenchidos "
+         "conforme o\nmês a que corresponde o arquivo."},
+        {help.Label4, {16, 86}, "2 -Os saldos serão analisados automaticamente;"},
+        {help.Label5,
+         {16, 105},
+         "3 - Caso queira limpar a análise armazenada clique no botão \"Limpar Dados\";"},
+    };
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.label->text(), line.text);
+        EXPECT_EQ(line.label->pos(), line.at) << line.text.toStdString();
+    }
+    EXPECT_EQ(help.BtnFechar->text(), "Fechar");
+    EXPECT_EQ(help.BtnFechar->geometry(), QRect(431, 134, 61, 27));
+    EXPECT_EQ(help.BtnFechar->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(help.BtnFechar->property("Tag").toInt(), 99);
+
+    help.show();
+    help.BtnFechar->click();
+    EXPECT_FALSE(help.isVisible());
+}
+
+// The real boxes: the test reads the box on screen and presses Enter, as a person would.
+TEST(QtDialogs, BoxesCarryTheMessageAndAnswerWithTheDefaultButton)
+{
+    QApplication::setApplicationDisplayName("Vivozedado Ririra");
+    using ui::Answer;
+    using ui::Buttons;
+    using ui::Icon;
+    const struct {
+        ui::UserDialogs::Message message;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        Answer answer;
+    } cases[] = {
+        {{"Deseja Finalizar o Módulo?", "Atenção", Icon::None, Buttons::YesNo, Answer::No},
+         "Atenção",
+         "Deseja Finalizar o Módulo?",
+         QMessageBox::NoIcon,
+         Answer::No},
+        {{"Apagar?", "Atenção", Icon::Warning, Buttons::YesNo, Answer::Yes},
+         "Atenção",
+         "Apagar?",
+         QMessageBox::Warning,
+         Answer::Yes},
+        {{"Linha 1\rLinha 2 <b>", "Erro", Icon::Error},
+         "Erro",
+         "Linha 1\nLinha 2 <b>",
+         QMessageBox::Critical,
+         Answer::Ok},
+        {{"Operação Concluída!!!", "", Icon::Information},
+         "Vivozedado Ririra",
+         "Operação Concluída!!!",
+         QMessageBox::Information,
+         Answer::Ok},
+    };
+    app::QtDialogs dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer reader;
+        reader.setSingleShot(true);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            format = box->textFormat();
+            box->defaultButton()->click();
+        });
+        reader.start(0);
+        EXPECT_EQ(dialogs.show(c.message), c.answer);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(format, Qt::PlainText);
+    }
+}
+
+} // namespace
