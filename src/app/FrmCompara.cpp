@@ -79,8 +79,9 @@ QString VERSAO_EXE()
     return QStringLiteral(QUINTARELO_VERSION);
 }
 
-TFrmCompara::TFrmCompara(data::TDM& dm, ui::Environment env, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), env_(env)
+TFrmCompara::TFrmCompara(data::TDM& dm, intake::XmlIntake& intake, ui::Environment env,
+                         QWidget* parent)
+    : QMainWindow(parent), dm_(dm), intake_(intake), env_(env)
 {
     setObjectName(QStringLiteral("FrmCompara"));
     setWindowTitle(QStringLiteral("FrmCompara"));
@@ -271,7 +272,7 @@ void TFrmCompara::openAnalysisWindow(const std::function<QWidget*()>& create)
 
 void TFrmCompara::RzToolButton1Click()
 {
-    openAnalysisWindow([this] { return new analysis::TFrmContabil(dm_); });
+    openAnalysisWindow([this] { return new analysis::TFrmContabil(dm_, intake_); });
 }
 
 void TFrmCompara::RzToolButton2Click()

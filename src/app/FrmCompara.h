@@ -13,6 +13,9 @@ class QToolButton;
 namespace data {
 class TDM;
 }
+namespace intake {
+class XmlIntake;
+}
 
 namespace app {
 
@@ -24,7 +27,8 @@ QString VERSAO_EXE();
 class TFrmCompara : public QMainWindow {
     Q_OBJECT
 public:
-    TFrmCompara(data::TDM& dm, ui::Environment env, QWidget* parent = nullptr);
+    TFrmCompara(data::TDM& dm, intake::XmlIntake& intake, ui::Environment env,
+                QWidget* parent = nullptr);
 
     // The creation handler: caption, accounting connection, status panes. Errors after a
     // failed connection reach the caller.
@@ -60,6 +64,7 @@ private:
     bool closeActiveChild();
 
     data::TDM& dm_;
+    intake::XmlIntake& intake_;
     ui::Environment env_;
 };
 

@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "data/Firebird.h"
 #include "errors/AppException.h"
+#include "intake/XmlIntake.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdio>
@@ -51,7 +52,9 @@ int run(TApplication& application)
         DM = new data::TDM(env, &application);
         runGuarded(DM, [] { DM->DataModuleCreate(); });
 
-        TFrmCompara frmCompara(*DM, env);
+        // The document and the extracted records live beside the data module for the run.
+        auto* intake = new intake::XmlIntake(*DM, DM);
+        TFrmCompara frmCompara(*DM, *intake, env);
         FrmCompara = &frmCompara;
         runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
         FrmCompara->showMaximized();

@@ -5,6 +5,7 @@
 #include "app/FrmAjuda.h"
 #include "app/FrmCompara.h"
 #include "data/DataModule.h"
+#include "intake/XmlIntake.h"
 #include "data/Firebird.h"
 #include "demo/Installation.h"
 #include "settings/Paths.h"
@@ -32,6 +33,7 @@ struct MainWindow : ::testing::Test {
     tools::Installation inst;
     ScriptedEnvironment seams;
     std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<intake::XmlIntake> intake;
     std::unique_ptr<TFrmCompara> frm;
 
     void SetUp() override
@@ -39,11 +41,14 @@ struct MainWindow : ::testing::Test {
         inst = tools::createInstallation(dir.path());
         settings::setProgramFolder(inst.programFolder);
         dm = std::make_unique<data::TDM>(seams.env());
-        frm = std::make_unique<TFrmCompara>(*dm, seams.env());
+        dm->DataModuleCreate();
+        intake = std::make_unique<intake::XmlIntake>(*dm);
+        frm = std::make_unique<TFrmCompara>(*dm, *intake, seams.env());
     }
     void TearDown() override
     {
         frm.reset();
+        intake.reset();
         dm.reset();
         settings::setProgramFolder({});
     }
@@ -78,7 +83,7 @@ TEST_F(MainWindow, CaptionCarriesTheProgramFileDateAndVersion)
                 QFile::remove(inst.programFolder + other.fileName);
         if (*c.fileName)
             putProgramFile(c.fileName, modified);
-        TFrmCompara window(*dm, seams.env());
+        TFrmCompara window(*dm, *intake, seams.env());
         window.FormCreate();
         EXPECT_EQ(window.windowTitle(), c.caption);
     }

@@ -1,0 +1,212 @@
+#include "analysis/FrmContabil.h"
+#include "data/DataModule.h"
+#include "demo/ChartOfAccounts.h"
+#include "demo/DocumentGenerator.h"
+#include "demo/Installation.h"
+#include "intake/XmlIntake.h"
+#include "settings/Paths.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using analysis::TFrmContabil;
+using tools::DocumentOptions;
+
+namespace {
+
+// The ledger window on a demo installation, with January and February imported through its
+// own button: record 3 breaks continuity in February, record 5 appears only in February.
+struct LedgerWindow : ::testing::Test {
+    QTemporaryDir dir;
+    tools::Installation inst;
+    testing_support::ScriptedEnvironment seams;
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<intake::XmlIntake> intake;
+    TFrmContabil* frm = nullptr;
+
+    void SetUp() override {
+        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
+        settings::setProgramFolder(inst.programFolder);
+        dm = std::make_unique<data::TDM>(seams.env());
+        dm->DataModuleCreate();
+        dm->Conexao->open();
+        intake = std::make_unique<intake::XmlIntake>(*dm);
+        frm = new TFrmContabil(*dm, *intake);
+        frm->resize(1200, 600);
+        frm->show();
+        for (int month = 1; month <= 2; ++month) {
+            DocumentOptions o;
+            o.month = month;
+            o.records = 8;
+            if (month == 2)
+                o.discontinuities = {3};
+            if (month == 1)
+                o.missingKeys = {5};
+            importThroughButton(o);
+        }
+    }
+    void TearDown() override {
+        delete frm;
+        intake.reset();
+        dm.reset();
+        settings::setProgramFolder({});
+    }
+
+    void importThroughButton(const DocumentOptions& options) {
+        const QString path = dir.filePath(QString("ledger-%1.xml").arg(options.month));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tools::generateDocument(options));
+        f.close();
+        seams.dialogs.files.push_back(path);
+        frm->EdtArq1ButtonClick();
+        ASSERT_EQ(frm->EdtArq1->text(), path);
+        seams.dialogs.answers.push_back(ui::Answer::Yes); // validate
+        QTest::mouseClick(frm->btnok, Qt::LeftButton);
+    }
+
+    QAbstractItemModel* grid() { return frm->DBGrid1->model(); }
+    QStringList column(const QString& field) {
+        const int c = frm->analysis().CdsCompara().fieldIndex(field);
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            out << grid()->index(r, c).data().toString();
+        return out;
+    }
+    void typeInto(QWidget* edit, const QString& text) {
+        QTest::keyClicks(edit, text);
+    }
+};
+
+QString code(int record)
+{
+    return tools::chartOfAccounts()[record].code;
+}
+
+} // namespace
+
+TEST_F(LedgerWindow, ImportFillsTheGridAndTheDescriptionFollowsTheCurrentRow)
+{
+    EXPECT_EQ(grid()->rowCount(), 8);
+    EXPECT_TRUE(frm->DBGrid1->isEnabled());
+    EXPECT_TRUE(seams.dialogs.shown.back().text.startsWith("Importação do XML Concluída!!!"));
+
+    // Titles and widths of the grid.
+    const QAbstractItemModel* m = grid();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Entidade");
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Conta Contábil");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Nome da Conta");
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Saldo Inicial Mês 01");
+    EXPECT_EQ(m->headerData(58, Qt::Horizontal).toString(), "Saldo Final Mês 14");
+    EXPECT_EQ(frm->DBGrid1->columnWidth(0), 45);
+    EXPECT_EQ(frm->DBGrid1->columnWidth(1), 84);
+    EXPECT_EQ(frm->DBGrid1->columnWidth(55), 100);
+    EXPECT_TRUE(frm->DBGrid1->isColumnHidden(59)); // SITUACAO
+    EXPECT_TRUE(frm->DBGrid1->isColumnHidden(60)); // DESCSITUACAO
+
+    const int row3 = int(column("CONTACONTABIL").indexOf(code(3)));
+    frm->DBGrid1->setCurrentIndex(grid()->index(row3, 1));
+    EXPECT_EQ(frm->DBText1->text(),
+              "SALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO");
+    const int row5 = int(column("CONTACONTABIL").indexOf(code(5)));
+    frm->DBGrid1->setCurrentIndex(grid()->index(row5, 1));
+    EXPECT_EQ(frm->DBText1->text(), QStringLiteral("SALDO INICIAL DE FEVEREIRO DIFERENTE DE ZERO E "
+                                                   "NÃO ENCONTRADO SALDO FINAL EM JANEIRO"));
+    frm->DBGrid1->setCurrentIndex(grid()->index(row3 == 0 ? 1 : 0, 1));
+    EXPECT_EQ(frm->DBText1->text(), "");
+
+    // Row colours come from the model: red for "DF", silver for "NE".
+    EXPECT_EQ(grid()->index(row3, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(grid()->index(row5, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(192, 192, 192));
+}
+
+TEST_F(LedgerWindow, FiltersTypedWithEnterAndTheTwoViews)
+{
+    // Letters never reach the digit-only edits; Enter filters.
+    typeInto(frm->EdtConta, "x" + code(3).left(9));
+    EXPECT_EQ(frm->EdtConta->text(), code(3).left(9));
+    QTest::keyClick(frm->EdtConta, Qt::Key_Return);
+    EXPECT_EQ(column("CONTACONTABIL"), QStringList{code(3)});
+
+    typeInto(frm->EdtEntidade, "1a2");
+    EXPECT_EQ(frm->EdtEntidade->text(), "12");
+    frm->EdtEntidade->clear();
+    frm->EdtConta->clear();
+
+    // The name edit turns what is typed upper case; it matches anywhere in the name.
+    const QString title = tools::chartOfAccounts()[4].title;
+    const QString word = title.section(' ', 0, 0).toLower();
+    typeInto(frm->EdtNome, word);
+    EXPECT_EQ(frm->EdtNome->text(), word.toUpper());
+    QTest::keyClick(frm->EdtNome, Qt::Key_Enter);
+    EXPECT_TRUE(column("NOME_CONPLA").contains(title));
+    for (const QString& name : column("NOME_CONPLA"))
+        EXPECT_TRUE(name.contains(word.toUpper()));
+
+    // Only inconsistencies replaces the typed filter; "Mostrar todos" shows every row again.
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(column("CONTACONTABIL"), QStringList{code(3)});
+    QTest::mouseClick(frm->RadioButton1, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(grid()->rowCount(), 8);
+
+    // All edits empty and "Filtrar": no filter, radio buttons untouched.
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    frm->EdtNome->clear();
+    QTest::mouseClick(frm->BTNFILTRAR, Qt::LeftButton);
+    EXPECT_EQ(grid()->rowCount(), 8);
+    EXPECT_TRUE(frm->RadioButton2->isChecked());
+
+    // A filter that hides every row leaves nothing to print.
+    typeInto(frm->EdtConta, "999");
+    QTest::keyClick(frm->EdtConta, Qt::Key_Return);
+    EXPECT_EQ(grid()->rowCount(), 0);
+    QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Não há informações para Imprimir!!!");
+    EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Warning);
+}
+
+TEST_F(LedgerWindow, TitleClicksSortAndAnImportRestoresTheKeyOrder)
+{
+    QHeaderView* header = frm->DBGrid1->horizontalHeader();
+    QStringList codes = column("CONTACONTABIL");
+    QStringList ascending = codes;
+    std::sort(ascending.begin(), ascending.end());
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+
+    emit header->sectionClicked(1);
+    EXPECT_EQ(column("CONTACONTABIL"), ascending);
+    emit header->sectionClicked(1);
+    EXPECT_EQ(column("CONTACONTABIL"), descending);
+    EXPECT_EQ(frm->DBGrid1->currentIndex().row(), 0);
+    emit header->sectionClicked(2);
+    QStringList names = column("NOME_CONPLA");
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+    DocumentOptions march;
+    march.month = 3;
+    march.records = 8;
+    importThroughButton(march);
+    EXPECT_EQ(column("CONTACONTABIL"), ascending); // ENTIDADE;CONTACONTABIL again
+}
+
+TEST_F(LedgerWindow, ClearingEmptiesTheGridOnlyOnYes)
+{
+    seams.dialogs.answers.push_back(ui::Answer::No);
+    QTest::mouseClick(frm->RzBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(grid()->rowCount(), 8);
+    seams.dialogs.answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(frm->RzBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Operação Concluída!!!");
+}
