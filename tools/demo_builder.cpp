@@ -35,6 +35,7 @@ void writeDocuments(const QString& folder)
         if (month < 3)
             o.missingKeys = {11};
         if (month == 13) {
+            o.continues = 3;
             o.discontinuities = {20};
             o.natureChanges = {5};
         }
@@ -50,6 +51,8 @@ void writeDocuments(const QString& folder)
             o.discontinuities = {4, 9};
         if (month < 2)
             o.missingKeys = {15};
+        if (month == 13)
+            o.continues = 3;
         write(QStringLiteral("%1/contas-correntes-%2.xml").arg(folder).arg(month, 2, 10, QLatin1Char('0')),
               tools::generateDocument(o));
     }

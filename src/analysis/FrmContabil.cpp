@@ -2,6 +2,7 @@
 
 #include "analysis/TitleBar.h"
 #include "data/DataModule.h"
+#include "presentation/Fonts.h"
 #include "presentation/GridDelegate.h"
 
 #include <QHBoxLayout>
@@ -113,6 +114,9 @@ TFrmContabil::TFrmContabil(data::TDM& dm, intake::XmlIntake& intake, QWidget* pa
     DBGrid1->setItemDelegate(new presentation::GridDelegate(DBGrid1));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setFont(presentation::tahoma(8));
+    DBGrid1->horizontalHeader()->setFont(presentation::tahoma(8));
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(110);
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -132,10 +136,7 @@ TFrmContabil::TFrmContabil(data::TDM& dm, intake::XmlIntake& intake, QWidget* pa
     bottom->setContentsMargins(8, 2, 8, 6);
     DBText1 = new QLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    QFont descriptionFont(QStringLiteral("Tahoma"));
-    descriptionFont.setPixelSize(13);
-    descriptionFont.setBold(true);
-    DBText1->setFont(descriptionFont);
+    DBText1->setFont(presentation::tahomaPixels(13, true));
     DBText1->setStyleSheet(QStringLiteral("color: #FF0000;"));
     RadioButton1 = new QRadioButton(QStringLiteral("Mostrar todos"), this);
     RadioButton2 =

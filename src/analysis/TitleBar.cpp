@@ -1,5 +1,7 @@
 #include "analysis/TitleBar.h"
 
+#include "presentation/Fonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -9,10 +11,7 @@ TitleBar::TitleBar(const QString& text, QWidget* parent) : QWidget(parent), text
 {
     setObjectName(QStringLiteral("TitleBar"));
     setFixedHeight(32);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(15);
-    font.setBold(true);
-    setFont(font);
+    setFont(presentation::tahomaPixels(15, true));
 }
 
 void TitleBar::paintEvent(QPaintEvent*)

@@ -1,6 +1,6 @@
 #include "app/FrmAguarde.h"
 
-#include "app/Fonts.h"
+#include "presentation/Fonts.h"
 #include "app/Pictures.h"
 
 #include <QCoreApplication>
@@ -41,16 +41,16 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
     Img->setGeometry(rect());
 
     Label2 =
-        whiteLabel(this, QStringLiteral("Label2"), QStringLiteral("Aguarde..."), tahoma(8, true));
+        whiteLabel(this, QStringLiteral("Label2"), QStringLiteral("Aguarde..."), presentation::tahoma(8, true));
     Label2->move(167, 5);
     Label2->adjustSize();
 
     Label1 = whiteLabel(this, QStringLiteral("Label1"), QStringLiteral("Calculando..."),
-                        tahoma(10, true));
+                        presentation::tahoma(10, true));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(43, 12, 173, 25);
 
-    label_detalhe = whiteLabel(this, QStringLiteral("label_detalhe"), QString(), tahoma(8));
+    label_detalhe = whiteLabel(this, QStringLiteral("label_detalhe"), QString(), presentation::tahoma(8));
     label_detalhe->setAlignment(Qt::AlignCenter);
     label_detalhe->setGeometry(43, 27, 174, 25);
 

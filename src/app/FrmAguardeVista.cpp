@@ -1,6 +1,6 @@
 #include "app/FrmAguardeVista.h"
 
-#include "app/Fonts.h"
+#include "presentation/Fonts.h"
 #include "app/Pictures.h"
 
 #include <QCoreApplication>
@@ -36,13 +36,13 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget* parent)
 
     lblCaption = new QLabel(QStringLiteral("Aguarde..."), this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setFont(tahoma(12, true));
+    lblCaption->setFont(presentation::tahoma(12, true));
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setGeometry(8, 35, 384, 19);
 
     Lmens1 = new QLabel(QStringLiteral("..."), this);
     Lmens1->setObjectName(QStringLiteral("Lmens1"));
-    Lmens1->setFont(tahoma(8));
+    Lmens1->setFont(presentation::tahoma(8));
     Lmens1->setGeometry(81, 56, 298, 17);
 
     Progress = new QProgressBar(this);

@@ -1,6 +1,6 @@
 #include "app/FrmAjuda.h"
 
-#include "app/Fonts.h"
+#include "presentation/Fonts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +25,7 @@ TFrmAjuda::TFrmAjuda(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmAjuda"));
     setWindowTitle(QStringLiteral("Ajuda"));
-    setFont(tahoma(8));
+    setFont(presentation::tahoma(8));
     setFixedSize(500, 169);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);

@@ -3,7 +3,7 @@
 #include "analysis/FrmContaCorrente.h"
 #include "analysis/FrmContabil.h"
 #include "analysis/FrmCorrenteMes.h"
-#include "app/Fonts.h"
+#include "presentation/Fonts.h"
 #include "app/FrmAjuda.h"
 #include "app/Pictures.h"
 #include "app/StatusPanes.h"
@@ -85,7 +85,7 @@ TFrmCompara::TFrmCompara(data::TDM& dm, intake::XmlIntake& intake, ui::Environme
 {
     setObjectName(QStringLiteral("FrmCompara"));
     setWindowTitle(QStringLiteral("FrmCompara"));
-    setFont(tahoma(8));
+    setFont(presentation::tahoma(8));
     resize(848, 560);
 
     setMenuWidget(createHeader());

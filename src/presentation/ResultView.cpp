@@ -161,6 +161,8 @@ QVariant ResultView::data(const QModelIndex& index, int role) const
                    : QColor(Qt::black);
     case SelectedBackgroundRole:
         return situation() == QLatin1String("DF") ? selectedDifference : selected;
+    case SelectedForegroundRole:
+        return situation() == QLatin1String("DF") ? QColor(Qt::white) : QColor(Qt::black);
     case CamposRole:
         return campos_ < 0 ? QVariant() : source_.value(mapToSource(index).row(), campos_);
     default:

@@ -11,6 +11,8 @@ namespace presentation {
 enum GridRole {
     // Background of a selected or focused cell.
     SelectedBackgroundRole = Qt::UserRole + 1,
+    // Its text colour: white on the black of a "DF" row, which would hide black text.
+    SelectedForegroundRole,
     // The row's CAMPOS text, shown as a hint; invalid when the result set has no such field.
     CamposRole,
 };

@@ -178,6 +178,9 @@ TEST(ResultView, PaintsRowsByTheirSituationAndViewPosition)
         EXPECT_EQ(colour(view, r, Qt::ForegroundRole), r == 3 ? windowText : QColor(Qt::black));
         EXPECT_EQ(colour(view, r, presentation::SelectedBackgroundRole),
                   r == 3 ? QColor(Qt::black) : QColor(0xF7, 0xDE, 0x9C));
+        // Black text would vanish on the black of a selected "DF" cell.
+        EXPECT_EQ(colour(view, r, presentation::SelectedForegroundRole),
+                  r == 3 ? QColor(Qt::white) : QColor(Qt::black));
     }
 
     // Hiding account 1 moves account 2 to the first position, and its colour with it.

@@ -52,10 +52,11 @@ struct Balance {
     qint64 final;
 };
 
-Balance balance(unsigned seed, int record, int month, bool debitNature, bool shifted)
+Balance balance(unsigned seed, int record, int month, int previous, bool debitNature,
+                bool shifted)
 {
     Balance b{};
-    b.initial = closing(seed, record, month - 1) + (shifted ? discontinuityShift : 0);
+    b.initial = closing(seed, record, previous) + (shifted ? discontinuityShift : 0);
     b.final = closing(seed, record, month);
     // The movements are derived from the two balances, so a shifted record still adds up.
     const qint64 turnover = qint64(draw(seed, record, month, 1) % 5'000'000);
@@ -269,8 +270,9 @@ QByteArray generateDocument(const DocumentOptions& options)
             continue;
         const Record record = ledger ? ledgerRecord(i, options.entity)
                                      : currentAccountRecord(i, options.entity, recordSuffix);
-        const Balance b = balance(options.seed, i, options.month, debitNature(*record.account),
-                                  contains(options.discontinuities, i));
+        const Balance b = balance(options.seed, i, options.month,
+                                  options.continues ? options.continues : options.month - 1,
+                                  debitNature(*record.account), contains(options.discontinuities, i));
         writeRecord(xml, record, b, contains(options.natureChanges, i));
     }
     xml.writeEndElement();

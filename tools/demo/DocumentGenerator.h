@@ -21,6 +21,9 @@ struct DocumentOptions {
     std::vector<int> discontinuities; // initial balance shifted by 12.34 from last month's final
     std::vector<int> missingKeys;     // record left out of the document
     std::vector<int> natureChanges;   // both nature letters flipped, amounts kept
+    // The month whose final balances this month's initial balances continue; 0 for the month
+    // before. A closing document sent after March only continues March.
+    int continues = 0;
     bool pretty = true;
 };
 

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-namespace app {
+namespace presentation {
 
 // The program's face. Where Tahoma is missing, a condensed face keeps the captions within
 // the widths the windows give them.
@@ -15,4 +15,12 @@ inline QFont tahoma(int pointSize, bool bold = false)
     return font;
 }
 
-} // namespace app
+// The same face sized in pixels, as the title bars and description lines are.
+inline QFont tahomaPixels(int pixelSize, bool bold = false)
+{
+    QFont font = tahoma(8, bold);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace presentation
