@@ -277,6 +277,20 @@ TEST(DocumentGenerator, BalancesContinueFromMonthToMonth)
     }
 }
 
+TEST(DocumentGenerator, AClosingCanContinueAnEarlierMonth)
+{
+    DocumentOptions closing;
+    closing.kind = DocumentOptions::Ledger;
+    closing.month = 13;
+    closing.records = 40;
+    closing.continues = 3;
+    const Parsed march = parse(document(DocumentOptions::Ledger, 3));
+    for (const auto& [key, balances] : parse(tools::generateDocument(closing)).records) {
+        EXPECT_EQ(balances.initial, march.records.at(key).final) << key.toStdString();
+        expectAddsUp(key, balances);
+    }
+}
+
 TEST(DocumentGenerator, InjectedFaultsTouchOnlyTheirRecords)
 {
     for (const auto kind : kinds) {
