@@ -1,20 +1,14 @@
 #include "analysis/FrmContabil.h"
-#include "data/DataModule.h"
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
-#include "demo/Installation.h"
-#include "intake/XmlIntake.h"
-#include "settings/Paths.h"
-#include "support/ScriptedDialogs.h"
+#include "support/InstalledProgram.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,21 +19,11 @@ namespace {
 
 // The ledger window on a demo installation, with January and February imported through its
 // own button: record 3 breaks continuity in February, record 5 appears only in February.
-struct LedgerWindow : ::testing::Test {
-    QTemporaryDir dir;
-    tools::Installation inst;
-    testing_support::ScriptedEnvironment seams;
-    std::unique_ptr<data::TDM> dm;
-    std::unique_ptr<intake::XmlIntake> intake;
+struct LedgerWindow : testing_support::InstalledProgram {
     TFrmContabil* frm = nullptr;
 
     void SetUp() override {
-        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
-        settings::setProgramFolder(inst.programFolder);
-        dm = std::make_unique<data::TDM>(seams.env());
-        dm->DataModuleCreate();
-        dm->Conexao->open();
-        intake = std::make_unique<intake::XmlIntake>(*dm);
+        InstalledProgram::SetUp();
         frm = new TFrmContabil(*dm, *intake);
         frm->resize(1200, 600);
         frm->show();
@@ -56,17 +40,12 @@ struct LedgerWindow : ::testing::Test {
     }
     void TearDown() override {
         delete frm;
-        intake.reset();
-        dm.reset();
-        settings::setProgramFolder({});
+        InstalledProgram::TearDown();
     }
 
     void importThroughButton(const DocumentOptions& options) {
-        const QString path = dir.filePath(QString("ledger-%1.xml").arg(options.month));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tools::generateDocument(options));
-        f.close();
+        const QString path = writeFile(QString("ledger-%1.xml").arg(options.month),
+                                       tools::generateDocument(options));
         seams.dialogs.files.push_back(path);
         frm->EdtArq1ButtonClick();
         ASSERT_EQ(frm->EdtArq1->text(), path);

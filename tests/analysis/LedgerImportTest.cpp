@@ -1,62 +1,34 @@
 #include "analysis/LedgerAnalysis.h"
-#include "data/DataModule.h"
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
-#include "demo/Installation.h"
-#include "intake/XmlIntake.h"
-#include "settings/Paths.h"
-#include "support/ScriptedDialogs.h"
+#include "support/InstalledProgram.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QRegularExpression>
 
 using analysis::LedgerAnalysis;
 using tools::DocumentOptions;
 
 namespace {
 
-// A demo installation with the analysis database, the intake and the ledger analysis.
-struct LedgerImport : ::testing::Test {
-    QTemporaryDir dir;
-    tools::Installation inst;
-    testing_support::ScriptedEnvironment seams;
-    std::unique_ptr<data::TDM> dm;
-    std::unique_ptr<intake::XmlIntake> intake;
+// The ledger analysis on a freshly started installation.
+struct LedgerImport : testing_support::InstalledProgram {
     std::unique_ptr<LedgerAnalysis> ledger;
 
     void SetUp() override {
-        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
-        settings::setProgramFolder(inst.programFolder);
-        dm = std::make_unique<data::TDM>(seams.env());
-        dm->DataModuleCreate();
-        dm->Conexao->open();
-        intake = std::make_unique<intake::XmlIntake>(*dm);
+        InstalledProgram::SetUp();
         ledger = std::make_unique<LedgerAnalysis>(*dm, *intake);
         ledger->reopen();
     }
     void TearDown() override {
         ledger.reset();
-        intake.reset();
-        dm.reset();
-        settings::setProgramFolder({});
+        InstalledProgram::TearDown();
     }
 
     QString document(const QString& name, DocumentOptions o) {
         o.kind = DocumentOptions::Ledger;
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tools::generateDocument(o));
-        return path;
+        return writeFile(name, tools::generateDocument(o));
     }
-    QString document(const QString& name, const QByteArray& text) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return path;
-    }
+    QString document(const QString& name, const QByteArray& text) { return writeFile(name, text); }
 
     // Imports answering the validation question; returns the summary shown.
     std::optional<analysis::ImportSummary> import(const QString& path, bool validate = true) {

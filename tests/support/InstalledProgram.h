@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/DataModule.h"
+#include "demo/Installation.h"
+#include "intake/XmlIntake.h"
+#include "settings/Paths.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testing_support {
+
+// A fresh installation per test (year 2014, the fixture schemas in its XSD folder), with the
+// program started on it: the data module with both connections and the intake beside it.
+// Tests that use it link qui_intake and qui_demo.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
+        settings::setProgramFolder(inst.programFolder);
+        dm = std::make_unique<data::TDM>(seams.env());
+        dm->DataModuleCreate();
+        dm->Conexao->open();
+        intake = std::make_unique<intake::XmlIntake>(*dm);
+    }
+    void TearDown() override {
+        intake.reset();
+        dm.reset();
+        settings::setProgramFolder({});
+    }
+
+    // Writes a file into the test's folder and returns its path.
+    QString writeFile(const QString& name, const QByteArray& content) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    tools::Installation inst;
+    ScriptedEnvironment seams;
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<intake::XmlIntake> intake;
+};
+
+} // namespace testing_support
