@@ -196,9 +196,7 @@ std::optional<ImportSummary> LedgerAnalysis::importDocument(const QString& path)
 
 bool LedgerAnalysis::clearAll()
 {
-    if (!dm_.env.dialogs.askYesNo(
-            QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Contábil?"),
-            QStringLiteral("Atenção")))
+    if (!dm_.env.dialogs.askYesNo(kClearLedgerQuestion, QStringLiteral("Atenção")))
         return false;
     dm_.ConexaoXML->connection().execute(QStringLiteral("delete from comparacontabil"));
     reopen();

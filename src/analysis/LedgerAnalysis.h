@@ -16,6 +16,10 @@ class XmlIntake;
 
 namespace analysis {
 
+// The question asked before the stored months are cleared.
+inline const QString kClearLedgerQuestion =
+    QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Contábil?");
+
 // What an import reports when it is done.
 struct ImportSummary {
     qint64 elapsedMs = 0;

@@ -86,9 +86,7 @@ bool XmlIntake::Valida_xml(const QString& Caminho)
             validator.emplace(schema, documentNamespace);
     }
 
-    if (!dialogs.askYesNo(QStringLiteral("Deseja efetuar a validação do arquivo?\r"
-                                         "Este processo pode ser demorado!!!!"),
-                          attention))
+    if (!dialogs.askYesNo(kValidationQuestion, attention))
         return true;
 
     ValidationResult result;

@@ -11,6 +11,10 @@
 
 namespace intake {
 
+// The question asked before a document is validated.
+inline const QString kValidationQuestion =
+    QStringLiteral("Deseja efetuar a validação do arquivo?\rEste processo pode ser demorado!!!!");
+
 // The data module's AUDESP intake: the loaded document, schema validation, and the walk that
 // fills the two extracted record sets. One instance lives beside the data module for the
 // whole run; the analysis windows set and read its shared values around each import.

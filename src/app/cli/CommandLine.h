@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/Errors.h"
+
+#include <QStringList>
+
+namespace cli {
+
+// Exit codes of the command.
+enum ExitCode {
+    kDone = 0,
+    kRefused = 1,  // invalid or refused document, or an operation that failed
+    kUnusable = 2, // wrong usage, or an installation that is missing, incomplete or in use
+};
+
+enum class Command { Help, Validate, ImportLedger, FindingsLedger, ClearLedger };
+enum class Format { Tsv, Csv };
+
+// One call of the command, as its arguments ask for it.
+struct Invocation {
+    Command command = Command::Help;
+    QString help;          // Help: the text to print
+    QString programFolder; // empty: the command's own folder
+    QStringList files;
+    bool validate = true;
+    bool onlyInconsistencies = false;
+    Format format = Format::Tsv;
+};
+
+// Arguments that do not make a call; the message says what is wrong and where to read more.
+class UsageError : public ui::Error {
+public:
+    using ui::Error::Error;
+};
+
+// The arguments after the program name. Raises UsageError.
+Invocation parseArguments(const QStringList& arguments);
+
+} // namespace cli

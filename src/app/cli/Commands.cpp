@@ -1,0 +1,170 @@
+#include "app/cli/Commands.h"
+
+#include "analysis/LedgerAnalysis.h"
+#include "app/cli/Console.h"
+#include "app/cli/ConsoleDialogs.h"
+#include "app/cli/ConsoleWaits.h"
+#include "app/cli/FindingsTable.h"
+#include "data/DataModule.h"
+#include "errors/AppException.h"
+#include "intake/XmlIntake.h"
+#include "presentation/Filter.h"
+#include "settings/Paths.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+class ConsoleTermination : public ui::Termination {
+public:
+    void requestTermination() override { requested_ = true; }
+    bool terminationRequested() const override { return requested_; }
+
+private:
+    bool requested_ = false;
+};
+
+// Embedded Firebird opens a database file from one process at a time; the second one is told
+// so in these words.
+bool heldByAnotherProcess(const std::exception& e)
+{
+    const QString text = QString::fromUtf8(e.what());
+    return text.contains(QLatin1String("Database already opened with engine instance")) ||
+           text.contains(QLatin1String("\"lock\" operation"));
+}
+
+// The seams of one run and the data module on them.
+struct Session {
+    Session(Console& console, const Invocation& invocation)
+        : console(console), dialogs(console), waits(console),
+          errorDialogs(console, ConsoleDialogs::Routing::AllToError), handler(errorDialogs),
+          dm({dialogs, waits, termination})
+    {
+        dialogs.answer(intake::kValidationQuestion, invocation.validate ? ui::Answer::Yes : ui::Answer::No);
+        dialogs.requireSchema(invocation.validate);
+        if (invocation.command == Command::ClearLedger) // confirmed by --yes
+            dialogs.answer(analysis::kClearLedgerQuestion, ui::Answer::Yes);
+    }
+
+    // The program's start-up: the analysis database (created when missing) and the accounting
+    // connection, which reads the fiscal year and builds the schema base names. False after a
+    // failure, its messages written.
+    bool open();
+    int run(const Invocation& invocation);
+
+    Console& console;
+    ConsoleDialogs dialogs;
+    ConsoleWaits waits;
+    ConsoleTermination termination;
+    // What no operation catches is worded as the program's exception handler words it.
+    ConsoleDialogs errorDialogs;
+    errors::TfrmAppException handler;
+    data::TDM dm;
+};
+
+bool Session::open()
+{
+    // Without it the start-up would go on to create a database at a path built from empty
+    // settings; the program has no message of its own for this.
+    const QString folder = settings::programFolder();
+    if (!QFileInfo(settings::findFileIgnoringCase(folder, QStringLiteral("KELD.INI"))).isFile()) {
+        console.err(QStringLiteral("Arquivo KELD.INI não encontrado na pasta do programa (%1). "
+                                   "Indique a pasta com --program-folder.\n")
+                        .arg(folder));
+        return false;
+    }
+    dialogs.hold();
+    try {
+        dm.DataModuleCreate();
+        if (!termination.terminationRequested())
+            dm.Conexao->open();
+    } catch (const std::exception& e) {
+        if (heldByAnotherProcess(e)) {
+            // What the start-up said on the way (database not found, ...) would mislead.
+            dialogs.discard();
+            console.err(QStringLiteral("A instalação está em uso por outro processo (o programa "
+                                       "está aberto?). Feche-o e tente novamente.\n"));
+        } else {
+            dialogs.release();
+            handler.AppException(nullptr, e);
+        }
+        return false;
+    }
+    dialogs.release();
+    return !termination.terminationRequested();
+}
+
+int Session::run(const Invocation& invocation)
+{
+    intake::XmlIntake intake(dm);
+    analysis::LedgerAnalysis ledger(dm, intake);
+    try {
+        switch (invocation.command) {
+        case Command::Help: // answered before the installation is opened
+            break;
+        case Command::Validate:
+            if (!intake.Valida_xml(invocation.files.first()))
+                return kRefused;
+            console.out(QStringLiteral("OK\n"));
+            break;
+        case Command::ImportLedger:
+            for (int i = 0; i < invocation.files.size(); ++i) {
+                if (i > 0)
+                    console.out(QStringLiteral("\n"));
+                if (!ledger.importDocument(invocation.files[i]))
+                    return kRefused;
+            }
+            break;
+        case Command::FindingsLedger:
+            ledger.reopen();
+            if (invocation.onlyInconsistencies) {
+                ledger.view().setFilter(presentation::Filter::situation(QStringLiteral("DF")));
+                ledger.view().setFiltered(true);
+            }
+            console.outBytes(findingsTable(ledger.view(), invocation.format));
+            break;
+        case Command::ClearLedger:
+            ledger.clearAll();
+            break;
+        }
+    } catch (const SchemaNotFound& e) {
+        console.err(e.message() + QLatin1Char('\n'));
+        return kUnusable;
+    } catch (const std::exception& e) {
+        handler.AppException(nullptr, e);
+        return kRefused;
+    }
+    return kDone;
+}
+
+int execute(const Invocation& invocation, Console& console)
+{
+    if (!invocation.programFolder.isEmpty())
+        settings::setProgramFolder(invocation.programFolder);
+    Session session(console, invocation);
+    if (!session.open())
+        return kUnusable;
+    return session.run(invocation);
+}
+
+} // namespace
+
+int run(const QStringList& arguments, Console& console)
+{
+    Invocation invocation;
+    try {
+        invocation = parseArguments(arguments);
+    } catch (const UsageError& e) {
+        console.err(QStringLiteral("quintarelo-cli: ") + e.message() + QLatin1Char('\n'));
+        return kUnusable;
+    }
+    if (invocation.command == Command::Help) {
+        console.out(invocation.help);
+        return kDone;
+    }
+    return execute(invocation, console);
+}
+
+} // namespace cli

@@ -1,0 +1,386 @@
+// The built quintarelo-cli, run as a process against a temporary installation with a real
+// embedded database.
+#include "data/DataModule.h"
+#include "data/Firebird.h"
+#include "demo/ChartOfAccounts.h"
+#include "demo/DocumentGenerator.h"
+#include "demo/Installation.h"
+#include "settings/Paths.h"
+#include "support/QStringPrinter.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <array>
+#include <gtest/gtest.h>
+
+using tools::DocumentOptions;
+
+namespace {
+
+const QString kInUse = QStringLiteral("A instalação está em uso por outro processo (o programa "
+                                      "está aberto?). Feche-o e tente novamente.\n");
+
+struct Outcome {
+    int code = -1;
+    QByteArray out;
+    QString err;
+    QString text() const { return QString::fromUtf8(out); }
+};
+
+struct Cli : ::testing::Test {
+    QTemporaryDir dir;
+    tools::Installation inst;
+
+    void SetUp() override
+    {
+        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
+    }
+
+    Outcome cli(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(QUINTARELO_CLI),
+                      QStringList{"--program-folder", inst.programFolder} + arguments);
+        const bool ended = process.waitForFinished(120000);
+        if (!ended)
+            process.kill();
+        EXPECT_TRUE(ended) << arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    QByteArray findings(const QStringList& options = {})
+    {
+        const Outcome run = cli(QStringList{"findings", "ledger"} + options);
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        return run.out;
+    }
+};
+
+DocumentOptions ledgerMonth(int month, int records)
+{
+    DocumentOptions o;
+    o.month = month;
+    o.records = records;
+    return o;
+}
+
+// What the grid must show, built from the documents themselves: per account and month the
+// four amounts as the documents write them, and the findings planted in them.
+struct ExpectedRows {
+    QMap<QString, QMap<int, std::array<QString, 4>>> amounts; // account -> month -> amounts
+    QMap<QString, QString> findings;                          // account -> code \t description
+
+    void add(const QByteArray& document, int month)
+    {
+        QXmlStreamReader xml(document);
+        QString account;
+        std::array<QString, 4> values;
+        const QStringList names{"SaldoInicial", "MovimentoCredito", "MovimentoDebito",
+                                "SaldoFinal"};
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"ContaContabil")
+                account = xml.readElementText();
+            else if (xml.isStartElement() && names.contains(xml.name().toString()))
+                values[names.indexOf(xml.name().toString())] = xml.readElementText();
+            else if (xml.isEndElement() && xml.name() == u"MovimentoContabil")
+                amounts[account][month] = values;
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    }
+
+    static QString header()
+    {
+        QStringList cells{"Entidade", "Conta Contábil", "Nome da Conta"};
+        for (int m = 1; m <= 14; ++m) {
+            const QString mm = QString("%1").arg(m, 2, 10, QChar('0'));
+            cells << "Saldo Inicial Mês " + mm << "Crédito Mês " + mm << "Débito Mês " + mm
+                  << "Saldo Final Mês " + mm;
+        }
+        cells << "SITUACAO"
+              << "DESCSITUACAO";
+        return cells.join('\t') + '\n';
+    }
+
+    QString tsv(bool onlyDifferences = false) const
+    {
+        QHash<QString, QString> titles;
+        for (const tools::Account& a : tools::chartOfAccounts())
+            titles.insert(a.code, a.title);
+        QString text = header();
+        for (auto it = amounts.begin(); it != amounts.end(); ++it) {
+            const QString finding = findings.value(it.key(), "\t");
+            if (onlyDifferences && !finding.startsWith("DF"))
+                continue;
+            QStringList cells{"12345", it.key(), titles.value(it.key())};
+            for (int m = 1; m <= 14; ++m)
+                for (const QString& value : it.value().value(m))
+                    cells << value;
+            text += cells.join('\t') + '\t' + finding + '\n';
+        }
+        return text;
+    }
+};
+
+TEST_F(Cli, ValidatesAgainstTheSchemaOfTheDocumentsKind)
+{
+    const QString valid = write("valido.xml", tools::generateDocument(ledgerMonth(2, 5)));
+    const Outcome ok = cli({"validate", valid});
+    EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    EXPECT_EQ(ok.text(), "OK\n");
+    EXPECT_EQ(ok.err, "");
+
+    // The message of the program, its line breaks written as line breaks.
+    const Outcome invalid =
+        cli({"validate", QUINTARELO_FIXTURES "/docs/ledger_invalid_amount.xml"});
+    EXPECT_EQ(invalid.code, 1);
+    EXPECT_EQ(invalid.text(), "");
+    EXPECT_TRUE(invalid.err.startsWith("Arquivo inválido! \nLINHA:28\nCARACTER NA POSIÇÃO:"))
+        << invalid.err.toStdString();
+    EXPECT_TRUE(invalid.err.contains("\nCAUSA DO ERRO:")) << invalid.err.toStdString();
+    EXPECT_TRUE(invalid.err.contains("<MovimentoCredito>12,50</MovimentoCredito>"));
+
+    // Without its schema the document cannot be judged: nobody is asked where the schema is.
+    const QString schema = inst.xsdFolder + "/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD";
+    ASSERT_TRUE(QFile::remove(schema));
+    const Outcome noSchema = cli({"validate", valid});
+    EXPECT_EQ(noSchema.code, 2);
+    EXPECT_EQ(noSchema.err, "Arquivo de esquema XSD não encontrado: " + schema + "\n");
+    EXPECT_EQ(cli({"import", "ledger", valid}).code, 2);
+    // ...unless no validation is wanted.
+    const Outcome unvalidated = cli({"import", "ledger", valid, "--no-validate"});
+    EXPECT_EQ(unvalidated.code, 0) << unvalidated.err.toStdString();
+    EXPECT_TRUE(unvalidated.text().contains("Foram Importados 5 registros"));
+}
+
+TEST_F(Cli, ImportsMonthsAndListsTheGridsRowsInOrder)
+{
+    const int records = 6;
+    ExpectedRows expected;
+    QStringList firstQuarter;
+    for (int month = 1; month <= 3; ++month) {
+        DocumentOptions o = ledgerMonth(month, records);
+        if (month == 2)
+            o.discontinuities = {2};
+        if (month < 3)
+            o.missingKeys = {4}; // first seen in March
+        const QByteArray document = tools::generateDocument(o);
+        expected.add(document, month);
+        firstQuarter << write(QString("m%1.xml").arg(month), document);
+    }
+    const auto& chart = tools::chartOfAccounts();
+    ASSERT_NE(expected.amounts[chart[4].code][3][0], "0.00"); // a zero would not be judged
+    expected.findings[chart[2].code] =
+        "DF\tSALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO";
+    expected.findings[chart[4].code] =
+        "NE\tSALDO INICIAL DE MARÇO DIFERENTE DE ZERO E NÃO ENCONTRADO EM MESES ANTERIORES";
+
+    const Outcome imported = cli(QStringList{"import", "ledger"} + firstQuarter);
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    // One summary per document, in order, a blank line between them; no progress on a
+    // standard error that is a pipe.
+    const QString title = "Importação do XML Concluída!!!\n\nTempo decorrido: ";
+    EXPECT_TRUE(imported.text().startsWith(title));
+    const QStringList summaries = imported.text().split("\n\n" + title);
+    ASSERT_EQ(summaries.size(), 3) << imported.text().toStdString();
+    EXPECT_TRUE(summaries[0].contains("\nForam Importados 5 registros\n"));
+    EXPECT_TRUE(summaries[2].endsWith(
+        "\nForam Importados 6 registros\n"
+        "Foram encontrados 1 registro(s) com diferença de saldo.\n"
+        "Foram encontrados 1 registro(s) com saldo inicial diferente de 0 e não encontrado em "
+        "meses anteriores.\n"))
+        << summaries[2].toStdString();
+    EXPECT_EQ(imported.err, "");
+
+    EXPECT_EQ(QString::fromUtf8(findings()), expected.tsv());
+
+    // The partial closing, continuing March, with one break of its own.
+    DocumentOptions closing = ledgerMonth(13, records);
+    closing.continues = 3;
+    closing.discontinuities = {1};
+    const QByteArray month13 = tools::generateDocument(closing);
+    expected.add(month13, 13);
+    expected.findings[chart[1].code] =
+        "DF\tSALDO FINAL DE MARÇO DIFERENTE DO SALDO INICIAL DE FINAL_13";
+    ASSERT_EQ(cli({"import", "ledger", write("m13.xml", month13)}).code, 0);
+
+    EXPECT_EQ(QString::fromUtf8(findings()), expected.tsv());
+    EXPECT_EQ(QString::fromUtf8(findings({"--only-inconsistencies", "--format", "tsv"})),
+              expected.tsv(true));
+}
+
+TEST_F(Cli, ARefusedDocumentStopsTheImportAndStoresNothing)
+{
+    ASSERT_EQ(
+        cli({"import", "ledger", write("m1.xml", tools::generateDocument(ledgerMonth(1, 4)))}).code,
+        0);
+    const QByteArray before = findings();
+    const QString february = write("m2.xml", tools::generateDocument(ledgerMonth(2, 4)));
+
+    DocumentOptions otherYear = ledgerMonth(2, 4);
+    otherYear.year = 2015;
+    DocumentOptions currentAccounts = ledgerMonth(2, 4);
+    currentAccounts.kind = DocumentOptions::CurrentAccount;
+    QByteArray badAmount = tools::generateDocument(ledgerMonth(2, 4));
+    const qsizetype at = badAmount.lastIndexOf("<SaldoFinal>") + 12;
+    badAmount.replace(at, badAmount.indexOf('<', at) - at, "12,50");
+
+    const struct {
+        const char* name;
+        QByteArray document;
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {"other-year",
+         tools::generateDocument(otherYear),
+         {},
+         "Arquivo XML não é referente ao Exercício de 2014!!!\n"},
+        {"wrong-kind",
+         tools::generateDocument(currentAccounts),
+         {},
+         "Arquivo XML não é de Conta Contábil!!!\n"},
+        {"invalid", badAmount, {}, "Operação Cancelada!!!\nArquivo XML com Erros, verifique!!!\n"},
+        // Past validation the database refuses the amount; the import is undone whole.
+        {"unconvertible", badAmount, {"--no-validate"}, "O seguinte erro ocorreu...\nErro:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refused = write(QString(c.name) + ".xml", c.document);
+        const Outcome run = cli(QStringList{"import", "ledger", refused, february} + c.options);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.text(), "");
+        EXPECT_EQ(findings(), before); // and the document after it was not imported
+    }
+}
+
+TEST_F(Cli, CsvOpensInABrazilianSpreadsheet)
+{
+    const tools::Account& account = tools::chartOfAccounts()[0];
+    {
+        // A title that needs quoting, in the chart the import takes titles from.
+        data::fb::Connection accounting;
+        accounting.open({inst.accountingDatabase,
+                         data::TDM::kAccountingUser,
+                         data::TDM::kAccountingPassword,
+                         {}});
+        accounting.execute("UPDATE CONPLA_TCE SET TITCO = ? WHERE BALCO = ?",
+                           {QStringLiteral("CAIXA; \"GERAL\""), account.code});
+    }
+    ExpectedRows expected;
+    const QByteArray document = tools::generateDocument(ledgerMonth(1, 1));
+    expected.add(document, 1);
+    ASSERT_EQ(cli({"import", "ledger", write("m1.xml", document)}).code, 0);
+
+    const QByteArray csv = findings({"--format=csv"});
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
+    ASSERT_EQ(lines.size(), 3); // header, one row, nothing after the last line end
+    EXPECT_EQ(lines[0], QString(ExpectedRows::header()).replace('\t', ';').trimmed());
+    QStringList cells{"12345", account.code, "\"CAIXA; \"\"GERAL\"\"\""};
+    for (QString value : expected.amounts[account.code][1])
+        cells << value.replace('.', ',');
+    for (int i = 0; i < 13 * 4 + 2; ++i)
+        cells << "";
+    EXPECT_EQ(lines[1], cells.join(';'));
+    ASSERT_GE(cells[3].indexOf(','), 4); // thousands, written without a group separator
+    EXPECT_EQ(lines[2], "");
+}
+
+TEST_F(Cli, ClearingAsksForYes)
+{
+    ASSERT_EQ(
+        cli({"import", "ledger", write("m1.xml", tools::generateDocument(ledgerMonth(1, 3)))}).code,
+        0);
+    const QByteArray before = findings();
+
+    const Outcome refused = cli({"clear", "ledger"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("--yes")) << refused.err.toStdString();
+    EXPECT_EQ(findings(), before);
+
+    const Outcome cleared = cli({"clear", "ledger", "--yes"});
+    EXPECT_EQ(cleared.code, 0) << cleared.err.toStdString();
+    EXPECT_EQ(cleared.text(), "Operação Concluída!!!\n");
+    EXPECT_EQ(QString::fromUtf8(findings()), ExpectedRows::header());
+}
+
+TEST_F(Cli, AnInstallationInUseOrMissingEndsWithCodeTwo)
+{
+    {
+        // The program holding the embedded databases open.
+        settings::setProgramFolder(inst.programFolder);
+        testing_support::ScriptedEnvironment seams;
+        data::TDM dm(seams.env());
+        dm.DataModuleCreate();
+        dm.Conexao->open();
+        const Outcome inUse = cli({"findings", "ledger"});
+        EXPECT_EQ(inUse.code, 2);
+        EXPECT_EQ(inUse.err, kInUse); // and nothing of the failed start-up
+        EXPECT_EQ(inUse.text(), "");
+        settings::setProgramFolder({});
+    }
+    EXPECT_EQ(cli({"findings", "ledger"}).code, 0); // free again
+
+    ASSERT_TRUE(QFile::remove(inst.accountingDatabase));
+    const Outcome unreachable = cli({"findings", "ledger"});
+    EXPECT_EQ(unreachable.code, 2);
+    EXPECT_TRUE(unreachable.err.startsWith(
+        "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\n"))
+        << unreachable.err.toStdString();
+
+    ASSERT_TRUE(QFile::remove(inst.programFolder + "KELD.INI"));
+    const Outcome noSettings = cli({"findings", "ledger"});
+    EXPECT_EQ(noSettings.code, 2);
+    EXPECT_TRUE(noSettings.err.startsWith("Arquivo KELD.INI não encontrado"))
+        << noSettings.err.toStdString();
+}
+
+TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
+{
+    const QStringList wrong[] = {
+        {},
+        {"analyse"},
+        {"validate"},
+        {"validate", "a.xml", "b.xml"},
+        {"import", "ledger"},
+        {"import", "current", "a.xml"},
+        {"findings", "ledger", "--format", "xml"},
+        {"findings", "ledger", "--no-validate"},
+        {"findings", "ledger", "extra"},
+        {"findings", "ledger", "--format"},
+    };
+    for (const QStringList& arguments : wrong) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome run = cli(arguments);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.err.startsWith("quintarelo-cli: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("--help"));
+        EXPECT_EQ(run.text(), "");
+    }
+    for (const QString command : {"validate", "import", "findings", "clear"}) {
+        const Outcome help = cli({command, "--help"});
+        EXPECT_EQ(help.code, 0);
+        EXPECT_TRUE(help.text().startsWith("Uso: quintarelo-cli " + command))
+            << help.text().toStdString();
+    }
+    EXPECT_TRUE(cli({"--help"}).text().startsWith("Uso: quintarelo-cli [--program-folder PASTA]"));
+}
+
+} // namespace
