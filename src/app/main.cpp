@@ -56,8 +56,12 @@ int run(TApplication& application)
         auto* intake = new intake::XmlIntake(*DM, DM);
         TFrmCompara frmCompara(*DM, *intake, env);
         FrmCompara = &frmCompara;
-        runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
-        FrmCompara->showMaximized();
+        // With the databases held by another process every further step would only add a
+        // misleading message to the one already shown.
+        if (!DM->heldElsewhere()) {
+            runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
+            FrmCompara->showMaximized();
+        }
         result = termination.exec();
         FrmCompara = nullptr;
     });

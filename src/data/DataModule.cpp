@@ -71,6 +71,12 @@ QString AccountTitles::title(const QString& accountCode)
     return title;
 }
 
+QString installationInUseMessage()
+{
+    return QStringLiteral("A instalação está em uso por outro processo (o programa ou o "
+                          "quintarelo-cli está aberto?). Feche-o e tente novamente.");
+}
+
 QString clientLibraryName(const QString& configured)
 {
     // The product's default names the Windows client; elsewhere it means this platform's own.
@@ -135,6 +141,11 @@ QString TDM::databasePath(const QString& pathCode, const QString& fileName) cons
 
 bool TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
 {
+    return trialConnection(fileName, pathCode) == Trial::Opened;
+}
+
+TDM::Trial TDM::trialConnection(const QString& fileName, const QString& pathCode)
+{
     const settings::KeldSettings keld = settings::KeldSettings::read();
     QString code = pathCode;
     const qsizetype d = code.indexOf(QLatin1Char('D'));
@@ -146,9 +157,11 @@ bool TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
         trial.open({databasePath(code, fileName), QString::fromLatin1(kAccountingUser),
                     QString::fromLatin1(kAccountingPassword), QStringLiteral("RoleName")});
         trial.close();
-        return true;
+        return Trial::Opened;
+    } catch (const fb::DriverError& e) {
+        return e.heldByAnotherProcess() ? Trial::HeldElsewhere : Trial::Failed;
     } catch (const std::exception&) {
-        return false;
+        return Trial::Failed;
     }
 }
 
@@ -209,7 +222,16 @@ void TDM::DataModuleCreate()
 {
     readConfiguredYear();
     const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
-    if (!TESTA_CONEXAO(file, QStringLiteral("TB")))
+    const Trial trial = trialConnection(file, QStringLiteral("TB"));
+    if (trial == Trial::HeldElsewhere) {
+        heldElsewhere_ = true;
+        // Creating or opening would only fail in a run of misleading messages.
+        env.dialogs.inform(installationInUseMessage(), QStringLiteral("Erro na Base de Dados"),
+                           ui::Icon::Error);
+        env.termination.requestTermination();
+        return;
+    }
+    if (trial == Trial::Failed)
         CRIA_BANCO(databasePath(QStringLiteral("TB"), file), QString::fromLatin1(kAnalysisUser),
                    QString::fromLatin1(kAnalysisPassword));
     try {

@@ -80,6 +80,9 @@ public:
     TDM(ui::Environment env, QObject* parent = nullptr);
 
     void DataModuleCreate();
+    // Set by DataModuleCreate when another process holds the analysis database: the program
+    // has said so and asked to end, and nothing more should be tried.
+    bool heldElsewhere() const { return heldElsewhere_; }
     bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
     void CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
     void ConexaoBeforeConnect();
@@ -107,12 +110,19 @@ public:
     static const QStringList& schemaKinds();
 
 private:
+    enum class Trial { Opened, Failed, HeldElsewhere };
+    Trial trialConnection(const QString& fileName, const QString& pathCode);
     void readConfiguredYear();
     QString databasePath(const QString& pathCode, const QString& fileName) const;
+
+    bool heldElsewhere_ = false;
 };
 
 // The client library to load for the settings key DLL.
 QString clientLibraryName(const QString& configured);
+
+// The message shown when another process holds the installation's databases.
+QString installationInUseMessage();
 
 // The message shown when the database client library cannot be loaded.
 QString driverLibraryMissingMessage(const QString& libraryName);

@@ -16,6 +16,12 @@ public:
     const std::vector<long>& codes() const { return codes_; }
     // The first error code of the status vector (335544xxx), 0 when there is none.
     long primaryCode() const { return codes_.empty() ? 0 : codes_.front(); }
+    // The embedded engine opens a database file from one process at a time; another process
+    // holding it is refused in these words.
+    bool heldByAnotherProcess() const {
+        return message().contains(QLatin1String("Database already opened with engine instance")) ||
+               message().contains(QLatin1String("\"lock\" operation"));
+    }
 
 private:
     std::vector<long> codes_;

@@ -22,8 +22,6 @@ using tools::DocumentOptions;
 
 namespace {
 
-const QString kInUse = QStringLiteral("A instalação está em uso por outro processo (o programa "
-                                      "está aberto?). Feche-o e tente novamente.\n");
 
 struct Outcome {
     int code = -1;
@@ -332,7 +330,7 @@ TEST_F(Cli, AnInstallationInUseOrMissingEndsWithCodeTwo)
         dm.Conexao->open();
         const Outcome inUse = cli({"findings", "ledger"});
         EXPECT_EQ(inUse.code, 2);
-        EXPECT_EQ(inUse.err, kInUse); // and nothing of the failed start-up
+        EXPECT_EQ(inUse.err, data::installationInUseMessage() + QLatin1Char('\n')); // and nothing of the failed start-up
         EXPECT_EQ(inUse.text(), "");
         settings::setProgramFolder({});
     }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -168,6 +169,30 @@ TEST_F(InstallationFixture, MissingAccountingDatabaseAndClientLibraryAreReported
               "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
     EXPECT_EQ(seams.dialogs.shown[1].icon, ui::Icon::Error);
     EXPECT_EQ(seams.termination.requests, 2);
+}
+
+TEST_F(InstallationFixture, AnotherProcessHoldingTheDatabaseIsSaidPlainly)
+{
+    {
+        TDM first(seams.env());
+        first.DataModuleCreate();
+    }
+    // Another process (Firebird's own isql, embedded) keeps the analysis database open.
+    QProcess holder;
+    holder.start("isql-fb", {"-u", "LLVZJM", inst.analysisDatabase});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("SELECT 1 FROM RDB$DATABASE;\n");
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    ASSERT_EQ(seams.dialogs.shown.size(), 1u) << seams.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(seams.dialogs.shown[0].text, installationInUseMessage());
+    EXPECT_EQ(seams.termination.requests, 1);
+    EXPECT_FALSE(dm.ConexaoXML->isOpen());
+    EXPECT_TRUE(dm.heldElsewhere());
 }
 
 TEST_F(InstallationFixture, ANonDatabaseFileAtTheAnalysisPathIsNeverOverwritten)

@@ -26,15 +26,6 @@ private:
     bool requested_ = false;
 };
 
-// Embedded Firebird opens a database file from one process at a time; the second one is told
-// so in these words.
-bool heldByAnotherProcess(const std::exception& e)
-{
-    const QString text = QString::fromUtf8(e.what());
-    return text.contains(QLatin1String("Database already opened with engine instance")) ||
-           text.contains(QLatin1String("\"lock\" operation"));
-}
-
 // The seams of one run and the data module on them.
 struct Session {
     Session(Console& console, const Invocation& invocation)
@@ -81,11 +72,11 @@ bool Session::open()
         if (!termination.terminationRequested())
             dm.Conexao->open();
     } catch (const std::exception& e) {
-        if (heldByAnotherProcess(e)) {
+        const auto* driver = dynamic_cast<const data::fb::DriverError*>(&e);
+        if (driver && driver->heldByAnotherProcess()) {
             // What the start-up said on the way (database not found, ...) would mislead.
             dialogs.discard();
-            console.err(QStringLiteral("A instalação está em uso por outro processo (o programa "
-                                       "está aberto?). Feche-o e tente novamente.\n"));
+            console.err(data::installationInUseMessage() + QLatin1Char('\n'));
         } else {
             dialogs.release();
             handler.AppException(nullptr, e);
