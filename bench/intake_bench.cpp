@@ -4,6 +4,7 @@
 //   bench_intake load <file>                  XMLDoc load and carregar(…, 1) on a demo installation
 //   bench_intake validate <file>              streaming validation against the fixture schema
 
+#include "SilentSeams.h"
 #include "data/DataModule.h"
 #include "data/Firebird.h"
 #include "demo/DocumentGenerator.h"
@@ -11,7 +12,6 @@
 #include "intake/SchemaValidation.h"
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
-#include "SilentSeams.h"
 
 #include <QElapsedTimer>
 #include <QFile>

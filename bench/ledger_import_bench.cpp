@@ -87,7 +87,8 @@ int main(int argc, char** argv)
         const qint64 import = timer.elapsed();
         const int inserting = int(silent.opened.indexOf(QStringLiteral("Inserindo Informações")));
         const int analysing = int(silent.opened.indexOf(QStringLiteral("Efetuando Análise...")));
-        const qint64 insertPhase = silent.openedAt.value(analysing) - silent.openedAt.value(inserting);
+        const qint64 insertPhase =
+            silent.openedAt.value(analysing) - silent.openedAt.value(inserting);
         std::printf("import of %d records: %lld ms (insert phase %lld ms), %d rows stored\n",
                     records, import, insertPhase, summary ? summary->records : -1);
 
@@ -95,8 +96,9 @@ int main(int argc, char** argv)
             ledger.importDocument(documents[month - 1]);
         timer.restart();
         ledger.reopen();
-        std::printf("result set reopened over 14 months (%d stored rows): %lld ms, %d result rows\n",
-                    records * 14, timer.elapsed(), ledger.CdsCompara().rowCount());
+        std::printf(
+            "result set reopened over 14 months (%d stored rows): %lld ms, %d result rows\n",
+            records * 14, timer.elapsed(), ledger.CdsCompara().rowCount());
 
         // The naive way, on the same rows of January, into an emptied table.
         intake.carregar(documents[0], 2);

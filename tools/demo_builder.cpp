@@ -39,7 +39,9 @@ void writeDocuments(const QString& folder)
             o.discontinuities = {20};
             o.natureChanges = {5};
         }
-        write(QStringLiteral("%1/contas-contabeis-%2.xml").arg(folder).arg(month, 2, 10, QLatin1Char('0')),
+        write(QStringLiteral("%1/contas-contabeis-%2.xml")
+                  .arg(folder)
+                  .arg(month, 2, 10, QLatin1Char('0')),
               tools::generateDocument(o));
     }
     for (int month : {1, 2, 3, 13}) {
@@ -53,7 +55,9 @@ void writeDocuments(const QString& folder)
             o.missingKeys = {15};
         if (month == 13)
             o.continues = 3;
-        write(QStringLiteral("%1/contas-correntes-%2.xml").arg(folder).arg(month, 2, 10, QLatin1Char('0')),
+        write(QStringLiteral("%1/contas-correntes-%2.xml")
+                  .arg(folder)
+                  .arg(month, 2, 10, QLatin1Char('0')),
               tools::generateDocument(o));
     }
     // The same month twice: the document sent and one generated again with a few changes.
@@ -61,7 +65,8 @@ void writeDocuments(const QString& folder)
     sent.kind = DocumentOptions::CurrentAccount;
     sent.month = 3;
     sent.records = records;
-    write(folder + QStringLiteral("/contas-correntes-03-enviado.xml"), tools::generateDocument(sent));
+    write(folder + QStringLiteral("/contas-correntes-03-enviado.xml"),
+          tools::generateDocument(sent));
     DocumentOptions again = sent;
     again.discontinuities = {2};
     again.natureChanges = {8};

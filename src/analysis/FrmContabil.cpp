@@ -84,7 +84,8 @@ TFrmContabil::TFrmContabil(data::TDM& dm, intake::XmlIntake& intake, QWidget* pa
     bold.setBold(true);
     filtersLabel->setFont(bold);
     filters->addWidget(filtersLabel);
-    const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
+    const auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
     EdtEntidade = new QLineEdit(this);
     EdtEntidade->setValidator(digits);
     EdtEntidade->setFixedWidth(70);
@@ -124,8 +125,8 @@ TFrmContabil::TFrmContabil(data::TDM& dm, intake::XmlIntake& intake, QWidget* pa
     DBGrid1->setColumnWidth(results.fieldIndex(QStringLiteral("ENTIDADE")), 45);
     DBGrid1->setColumnWidth(results.fieldIndex(QStringLiteral("CONTACONTABIL")), 84);
     DBGrid1->setColumnWidth(results.fieldIndex(QStringLiteral("NOME_CONPLA")), 260);
-    for (const char* column : {"SALDOINICIAL14", "MOVIMENTOCREDITO14", "MOVIMENTODEBITO14",
-                               "SALDOFINAL14"})
+    for (const char* column :
+         {"SALDOINICIAL14", "MOVIMENTOCREDITO14", "MOVIMENTODEBITO14", "SALDOFINAL14"})
         DBGrid1->setColumnWidth(results.fieldIndex(QLatin1String(column)), 100);
     DBGrid1->setColumnHidden(results.fieldIndex(QStringLiteral("SITUACAO")), true);
     DBGrid1->setColumnHidden(results.fieldIndex(QStringLiteral("DESCSITUACAO")), true);
@@ -198,9 +199,10 @@ void TFrmContabil::FormShow()
 void TFrmContabil::showCurrentDescription()
 {
     const QModelIndex current = DBGrid1->currentIndex();
-    DBText1->setText(current.isValid()
-                         ? analysis_.view().value(current.row(), QStringLiteral("DESCSITUACAO")).toString()
-                         : QString());
+    DBText1->setText(
+        current.isValid()
+            ? analysis_.view().value(current.row(), QStringLiteral("DESCSITUACAO")).toString()
+            : QString());
 }
 
 void TFrmContabil::EdtArq1ButtonClick()

@@ -1,7 +1,7 @@
 #include "app/FrmAguarde.h"
 
-#include "presentation/Fonts.h"
 #include "app/Pictures.h"
+#include "presentation/Fonts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -40,8 +40,8 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
     Img->setScaledContents(true);
     Img->setGeometry(rect());
 
-    Label2 =
-        whiteLabel(this, QStringLiteral("Label2"), QStringLiteral("Aguarde..."), presentation::tahoma(8, true));
+    Label2 = whiteLabel(this, QStringLiteral("Label2"), QStringLiteral("Aguarde..."),
+                        presentation::tahoma(8, true));
     Label2->move(167, 5);
     Label2->adjustSize();
 
@@ -50,7 +50,8 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(43, 12, 173, 25);
 
-    label_detalhe = whiteLabel(this, QStringLiteral("label_detalhe"), QString(), presentation::tahoma(8));
+    label_detalhe =
+        whiteLabel(this, QStringLiteral("label_detalhe"), QString(), presentation::tahoma(8));
     label_detalhe->setAlignment(Qt::AlignCenter);
     label_detalhe->setGeometry(43, 27, 174, 25);
 

@@ -1,7 +1,7 @@
 #include "app/FrmAguardeVista.h"
 
-#include "presentation/Fonts.h"
 #include "app/Pictures.h"
+#include "presentation/Fonts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,11 +3,11 @@
 #include "analysis/FrmContaCorrente.h"
 #include "analysis/FrmContabil.h"
 #include "analysis/FrmCorrenteMes.h"
-#include "presentation/Fonts.h"
 #include "app/FrmAjuda.h"
 #include "app/Pictures.h"
 #include "app/StatusPanes.h"
 #include "data/DataModule.h"
+#include "presentation/Fonts.h"
 #include "settings/Paths.h"
 
 #include <QDateTime>

@@ -72,9 +72,9 @@ QString Amount::toDisplayText(const QLocale& locale, bool grouping) const
 std::partial_ordering operator<=>(const Amount& a, const Amount& b)
 {
     if (a.isEmpty() || b.isEmpty())
-        return a.isEmpty() == b.isEmpty() ? std::partial_ordering::equivalent
-                                          : (a.isEmpty() ? std::partial_ordering::less
-                                                         : std::partial_ordering::greater);
+        return a.isEmpty() == b.isEmpty()
+                   ? std::partial_ordering::equivalent
+                   : (a.isEmpty() ? std::partial_ordering::less : std::partial_ordering::greater);
     return a.cents() <=> b.cents();
 }
 

@@ -17,7 +17,7 @@ QString columns(std::initializer_list<ColumnDef> head, int groups)
                                                c.notNull ? QStringLiteral(" NOT NULL") : QString());
     for (int k = 1; k <= groups; ++k) {
         const QStringList names = balanceGroupColumns(k);
-        const char* types[] = {"VARCHAR(1)",     "NUMERIC(18,2)", "NUMERIC(18,2)",
+        const char* types[] = {"VARCHAR(1)",    "NUMERIC(18,2)", "NUMERIC(18,2)",
                                "NUMERIC(18,2)", "NUMERIC(18,2)", "VARCHAR(1)"};
         for (int i = 0; i < names.size(); ++i)
             parts << names[i] + QLatin1Char(' ') + QLatin1String(types[i]);
@@ -37,7 +37,7 @@ const QStringList& analysisTables()
 QStringList balanceGroupColumns(int group)
 {
     const QString k = QString::number(group);
-    return {QStringLiteral("NATINICIAL") + k,      QStringLiteral("SALDOINICIAL") + k,
+    return {QStringLiteral("NATINICIAL") + k,       QStringLiteral("SALDOINICIAL") + k,
             QStringLiteral("MOVIMENTOCREDITO") + k, QStringLiteral("MOVIMENTODEBITO") + k,
             QStringLiteral("SALDOFINAL") + k,       QStringLiteral("NATFINAL") + k};
 }

@@ -80,7 +80,8 @@ QString installationInUseMessage()
 QString clientLibraryName(const QString& configured)
 {
     // The product's default names the Windows client; elsewhere it means this platform's own.
-    if (configured.isEmpty() || configured.compare(QLatin1String("fbclient.dll"), Qt::CaseInsensitive) == 0)
+    if (configured.isEmpty() ||
+        configured.compare(QLatin1String("fbclient.dll"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("libfbclient.so.2");
     return configured;
 }
@@ -96,11 +97,10 @@ QString driverLibraryMissingMessage(const QString& libraryName)
 }
 
 TDM::TDM(ui::Environment environment, QObject* parent)
-    : QObject(parent),
-      Conexao(new DbConnection(QStringLiteral("Conexao"), kAccountingUser, kAccountingPassword,
-                               this)),
-      ConexaoXML(new DbConnection(QStringLiteral("ConexaoXML"), kAnalysisUser,
-                                  kAnalysisPassword, this)),
+    : QObject(parent), Conexao(new DbConnection(QStringLiteral("Conexao"), kAccountingUser,
+                                                kAccountingPassword, this)),
+      ConexaoXML(
+          new DbConnection(QStringLiteral("ConexaoXML"), kAnalysisUser, kAnalysisPassword, this)),
       env(environment)
 {
     setObjectName(QStringLiteral("DM"));
@@ -112,11 +112,11 @@ TDM::TDM(ui::Environment environment, QObject* parent)
 
 const QStringList& TDM::schemaKinds()
 {
-    static const QStringList kinds{
-        "PPA_INICIAL",        "LDO_INICIAL",        "LOA_INICIAL",        "PPA_ATUALIZACAO",
-        "LDO_ATUALIZACAO",    "LOA_ATUALIZACAO",    "CADASTROSCONTABEIS", "CONTASCORRENTES",
-        "CONTASCONTABEIS",    "CONTASCORRENTES_13", "CONTASCONTABEIS_13", "CONTASCORRENTES_14",
-        "CONTASCONTABEIS_14"};
+    static const QStringList kinds{"PPA_INICIAL",        "LDO_INICIAL",        "LOA_INICIAL",
+                                   "PPA_ATUALIZACAO",    "LDO_ATUALIZACAO",    "LOA_ATUALIZACAO",
+                                   "CADASTROSCONTABEIS", "CONTASCORRENTES",    "CONTASCONTABEIS",
+                                   "CONTASCORRENTES_13", "CONTASCONTABEIS_13", "CONTASCORRENTES_14",
+                                   "CONTASCONTABEIS_14"};
     return kinds;
 }
 
@@ -200,8 +200,8 @@ void TDM::ConexaoBeforeConnect()
         const bool initialPlanning = i < 3;
         if (initialPlanning && year < 2007)
             continue; // these kinds did not exist before 2007: keep what they had
-        schemaBaseNames[i] = QStringLiteral("AUDESP_") + schemaKinds()[i] + QLatin1Char('_') +
-                             ano + QStringLiteral("_A");
+        schemaBaseNames[i] = QStringLiteral("AUDESP_") + schemaKinds()[i] + QLatin1Char('_') + ano +
+                             QStringLiteral("_A");
     }
 }
 

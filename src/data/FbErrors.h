@@ -12,13 +12,16 @@ namespace data::fb {
 class DriverError : public ui::Error {
 public:
     DriverError(const QString& message, std::vector<long> codes)
-        : ui::Error(message), codes_(std::move(codes)) {}
+        : ui::Error(message), codes_(std::move(codes))
+    {
+    }
     const std::vector<long>& codes() const { return codes_; }
     // The first error code of the status vector (335544xxx), 0 when there is none.
     long primaryCode() const { return codes_.empty() ? 0 : codes_.front(); }
     // The embedded engine opens a database file from one process at a time; another process
     // holding it is refused in these words.
-    bool heldByAnotherProcess() const {
+    bool heldByAnotherProcess() const
+    {
         return message().contains(QLatin1String("Database already opened with engine instance")) ||
                message().contains(QLatin1String("\"lock\" operation"));
     }
@@ -32,7 +35,9 @@ private:
 class ClientLibraryError : public ui::DataAccessError {
 public:
     ClientLibraryError(const QString& message, long statusCode)
-        : ui::DataAccessError(message), statusCode_(statusCode) {}
+        : ui::DataAccessError(message), statusCode_(statusCode)
+    {
+    }
     long statusCode() const { return statusCode_; }
 
 private:

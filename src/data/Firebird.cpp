@@ -4,10 +4,9 @@
 #include "data/Win1252.h"
 
 #include <QDateTime>
+#include <cstring>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
-
-#include <cstring>
 
 using namespace Firebird;
 
@@ -75,7 +74,8 @@ public:
     CheckStatusWrapper* operator&() { return &wrapper_; }
 
     // Raises the driver error when the last call failed.
-    void check() {
+    void check()
+    {
         if (wrapper_.getState() & IStatus::STATE_ERRORS) {
             const intptr_t* errors = wrapper_.getErrors();
             DriverError error(textOf(errors), codesOf(errors));
@@ -83,7 +83,10 @@ public:
             throw error;
         }
     }
-    bool failed() const { return (const_cast<CheckStatusWrapper&>(wrapper_).getState() & IStatus::STATE_ERRORS) != 0; }
+    bool failed() const
+    {
+        return (const_cast<CheckStatusWrapper&>(wrapper_).getState() & IStatus::STATE_ERRORS) != 0;
+    }
     void clear() { wrapper_.init(); }
 
 private:
@@ -97,13 +100,15 @@ template <typename T> struct Released {
     explicit Released(T* ptr) : p(ptr) {}
     Released(const Released&) = delete;
     Released& operator=(const Released&) = delete;
-    ~Released() {
+    ~Released()
+    {
         if (p)
             p->release();
     }
     T* operator->() const { return p; }
     T* get() const { return p; }
-    void reset(T* ptr) {
+    void reset(T* ptr)
+    {
         if (p)
             p->release();
         p = ptr;
@@ -117,7 +122,8 @@ QByteArray databasePath(const QString& name)
 
 QByteArray buildDpb(Status& st, const ConnectionOptions& options, int pageSize)
 {
-    IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    IXpbBuilder* dpb =
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     st.check();
     if (!options.user.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, toWin1252(options.user).constData());
@@ -137,9 +143,8 @@ QByteArray buildDpb(Status& st, const ConnectionOptions& options, int pageSize)
     return bytes;
 }
 
-const unsigned char kReadCommittedWait[] = {isc_tpb_version3, isc_tpb_write,
-                                            isc_tpb_read_committed, isc_tpb_rec_version,
-                                            isc_tpb_wait};
+const unsigned char kReadCommittedWait[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_wait};
 
 // Reads one column of a fetched row into the plain value types of this layer.
 QVariant readColumn(IAttachment* attachment, ITransaction* transaction, IMessageMetadata* meta,
@@ -182,14 +187,14 @@ QVariant readColumn(IAttachment* attachment, ITransaction* transaction, IMessage
         return bool(*data);
     case SQL_TYPE_DATE: {
         unsigned y, m, d;
-        master()->getUtilInterface()->decodeDate(*reinterpret_cast<const ISC_DATE*>(data), &y,
-                                                 &m, &d);
+        master()->getUtilInterface()->decodeDate(*reinterpret_cast<const ISC_DATE*>(data), &y, &m,
+                                                 &d);
         return QDate(int(y), int(m), int(d));
     }
     case SQL_TYPE_TIME: {
         unsigned h, mi, s, f;
-        master()->getUtilInterface()->decodeTime(*reinterpret_cast<const ISC_TIME*>(data), &h,
-                                                 &mi, &s, &f);
+        master()->getUtilInterface()->decodeTime(*reinterpret_cast<const ISC_TIME*>(data), &h, &mi,
+                                                 &s, &f);
         return QTime(int(h), int(mi), int(s), int(f / 10));
     }
     case SQL_TIMESTAMP: {
@@ -197,7 +202,8 @@ QVariant readColumn(IAttachment* attachment, ITransaction* transaction, IMessage
         unsigned y, m, d, h, mi, s, f;
         master()->getUtilInterface()->decodeDate(ts->timestamp_date, &y, &m, &d);
         master()->getUtilInterface()->decodeTime(ts->timestamp_time, &h, &mi, &s, &f);
-        return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
+        return QDateTime(QDate(int(y), int(m), int(d)),
+                         QTime(int(h), int(mi), int(s), int(f / 10)));
     }
     case SQL_BLOB: {
         ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(data);
@@ -281,12 +287,13 @@ int Rows::indexOf(const QString& column) const
 void loadClient(const QString& libraryName)
 {
     Client& c = client();
-    const QByteArray name = libraryName.isEmpty() ? QByteArray("libfbclient.so.2")
-                                                  : libraryName.toLocal8Bit();
+    const QByteArray name =
+        libraryName.isEmpty() ? QByteArray("libfbclient.so.2") : libraryName.toLocal8Bit();
     void* handle = dlopen(name.constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle)
-        throw ClientMissing(QStringLiteral("Biblioteca cliente do banco de dados não encontrada: ") +
-                            QString::fromLocal8Bit(name));
+        throw ClientMissing(
+            QStringLiteral("Biblioteca cliente do banco de dados não encontrada: ") +
+            QString::fromLocal8Bit(name));
     if (c.master) {
         dlclose(handle); // already in use: this only proved the name loads
         return;
@@ -324,9 +331,9 @@ void createDatabase(const ConnectionOptions& options, int pageSize)
         } catch (const DriverError& e) {
             throw ClientLibraryError(e.message(), e.primaryCode());
         }
-        attachment = provider->createDatabase(&st, databasePath(options.database).constData(),
-                                              unsigned(dpb.size()),
-                                              reinterpret_cast<const unsigned char*>(dpb.constData()));
+        attachment = provider->createDatabase(
+            &st, databasePath(options.database).constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char*>(dpb.constData()));
     }
     try {
         st.check();
@@ -362,7 +369,8 @@ struct Statement::Impl {
     std::vector<unsigned char> inputBuffer;
     std::vector<unsigned char> outputBuffer;
 
-    ~Impl() {
+    ~Impl()
+    {
         Status st;
         if (input)
             input->release();
@@ -417,7 +425,8 @@ void Statement::Impl::bind(const QVariantList& params, Status& st)
     }
     for (unsigned i = 0; i < parameterCount; ++i) {
         unsigned char* field = inputBuffer.data() + input->getOffset(&st, i);
-        auto* nullFlag = reinterpret_cast<short*>(inputBuffer.data() + input->getNullOffset(&st, i));
+        auto* nullFlag =
+            reinterpret_cast<short*>(inputBuffer.data() + input->getNullOffset(&st, i));
         if (isNullParameter(params[int(i)])) {
             *nullFlag = -1;
             continue;
@@ -445,9 +454,8 @@ Rows Statement::Impl::fetch(Status& st)
         rows.columns.push_back(column);
     }
     outputBuffer.assign(output->getMessageLength(&st), 0);
-    Released<IResultSet> cursor(statement->openCursor(&st, transaction, input,
-                                                      inputBuffer.empty() ? nullptr : inputBuffer.data(),
-                                                      output, 0));
+    Released<IResultSet> cursor(statement->openCursor(
+        &st, transaction, input, inputBuffer.empty() ? nullptr : inputBuffer.data(), output, 0));
     st.check();
     while (cursor->fetchNext(&st, outputBuffer.data()) == IStatus::RESULT_OK) {
         QVariantList row;
@@ -557,9 +565,8 @@ Statement Transaction::prepare(const QString& sql)
     auto impl = std::make_unique<Statement::Impl>();
     impl->attachment = d_->attachment;
     impl->transaction = d_->transaction;
-    impl->statement = d_->attachment->prepare(&st, d_->transaction, 0,
-                                              toWin1252(sql).constData(), 3,
-                                              IStatement::PREPARE_PREFETCH_METADATA);
+    impl->statement = d_->attachment->prepare(&st, d_->transaction, 0, toWin1252(sql).constData(),
+                                              3, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
     Released<IMessageMetadata> in(impl->statement->getInputMetadata(&st));
     st.check();
@@ -614,10 +621,9 @@ void Statement::execute(const QVariantList& params)
     d_->bind(params, st);
     const bool hasOutput = d_->output->getCount(&st) > 0;
     d_->outputBuffer.assign(hasOutput ? d_->output->getMessageLength(&st) : 0, 0);
-    d_->statement->execute(&st, d_->transaction, d_->input,
-                           d_->inputBuffer.empty() ? nullptr : d_->inputBuffer.data(),
-                           hasOutput ? d_->output : nullptr,
-                           hasOutput ? d_->outputBuffer.data() : nullptr);
+    d_->statement->execute(
+        &st, d_->transaction, d_->input, d_->inputBuffer.empty() ? nullptr : d_->inputBuffer.data(),
+        hasOutput ? d_->output : nullptr, hasOutput ? d_->outputBuffer.data() : nullptr);
     st.check();
 }
 

@@ -7,7 +7,10 @@ namespace data {
 
 // Database text is single-byte Windows-1252; these are the only conversions at that boundary.
 QString fromWin1252(const char* bytes, qsizetype length);
-inline QString fromWin1252(const QByteArray& bytes) { return fromWin1252(bytes.constData(), bytes.size()); }
+inline QString fromWin1252(const QByteArray& bytes)
+{
+    return fromWin1252(bytes.constData(), bytes.size());
+}
 // Characters outside the code page become '?'.
 QByteArray toWin1252(const QString& text);
 

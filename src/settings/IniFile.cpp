@@ -10,7 +10,8 @@ namespace settings {
 namespace {
 
 // The name of a "[section]" line, or a null text for any other line.
-QString sectionName(const QString& line) {
+QString sectionName(const QString& line)
+{
     const QString text = line.trimmed();
     if (!text.startsWith(QLatin1Char('[')))
         return {};
@@ -20,17 +21,20 @@ QString sectionName(const QString& line) {
     return text.mid(1, close - 1).trimmed();
 }
 
-bool isComment(const QString& line) {
+bool isComment(const QString& line)
+{
     return line.trimmed().startsWith(QLatin1Char(';'));
 }
 
-bool sameName(const QString& a, const QString& b) {
+bool sameName(const QString& a, const QString& b)
+{
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-IniFile::IniFile(const QString& path) : path_(path), lineBreak_(QStringLiteral("\r\n")) {
+IniFile::IniFile(const QString& path) : path_(path), lineBreak_(QStringLiteral("\r\n"))
+{
     QFile file(localPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -51,11 +55,13 @@ IniFile::IniFile(const QString& path) : path_(path), lineBreak_(QStringLiteral("
         lines_.removeLast();
 }
 
-IniFile IniFile::inFolder(const QString& folder, const QString& fileName) {
+IniFile IniFile::inFolder(const QString& folder, const QString& fileName)
+{
     return IniFile(findFileIgnoringCase(folder, fileName));
 }
 
-qsizetype IniFile::findKey(const QString& section, const QString& key) const {
+qsizetype IniFile::findKey(const QString& section, const QString& key) const
+{
     bool inSection = false;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         const QString& line = lines_.at(i);
@@ -74,7 +80,8 @@ qsizetype IniFile::findKey(const QString& section, const QString& key) const {
 }
 
 QString IniFile::value(const QString& section, const QString& key,
-                       const QString& defaultValue) const {
+                       const QString& defaultValue) const
+{
     const qsizetype i = findKey(section, key);
     if (i < 0)
         return defaultValue;
@@ -82,7 +89,8 @@ QString IniFile::value(const QString& section, const QString& key,
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+{
     const qsizetype existing = findKey(section, key);
     if (existing >= 0) {
         const QString& line = lines_.at(existing);
@@ -115,7 +123,8 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     lines_.append(entry);
 }
 
-void IniFile::save() const {
+void IniFile::save() const
+{
     QFile file(localPath(path_));
     QByteArray bytes;
     for (const QString& line : lines_)

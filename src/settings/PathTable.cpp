@@ -31,17 +31,20 @@ struct Context {
     QString srvBase() const { return s.servidor + QLatin1Char(':') + s.caminhoBaseDados; }
     QString dirYear() const { return s.diretorioServidor + QStringLiteral("ARQ") + Y() + LS; }
     QString cbdYear() const { return s.caminhoBaseDados + QStringLiteral("ARQ") + Y(); }
-    bool fotosIsFile() const {
+    bool fotosIsFile() const
+    {
         return s.caminhoBaseFotos.trimmed().toUpper().endsWith(QLatin1String(".FDB"));
     }
-    QString fotos() const {
+    QString fotos() const
+    {
         return fotosIsFile() ? s.caminhoBaseFotos
                              : s.caminhoBaseFotos + QStringLiteral("FOTOS") + SS +
                                    QStringLiteral("KELDFOTOS.FDB");
     }
     QString serverRoot() const { return withTrailing(rootCut(s.caminhoBaseDados), SS); }
 
-    static QString withTrailing(const QString& path, const QString& separator) {
+    static QString withTrailing(const QString& path, const QString& separator)
+    {
         return path.endsWith(separator) ? path : path + separator;
     }
 };
@@ -103,10 +106,12 @@ const Row serverRows[] = {
 };
 
 // In local mode the year folder and everything below it hang under Caminho_Base_Dados.
-QString localYearFolder(C c, const QString& year) {
+QString localYearFolder(C c, const QString& year)
+{
     return c.s.caminhoBaseDados + QStringLiteral("ARQ") + year + c.SS;
 }
-QString localYear(C c) {
+QString localYear(C c)
+{
     return localYearFolder(c, c.Y());
 }
 
@@ -135,12 +140,14 @@ const Row localRows[] = {
     {"EXE", 0, [](C c) { return c.serverRoot(); }},
 };
 
-bool matches(const Row& row, const QString& code) {
+bool matches(const Row& row, const QString& code)
+{
     const QLatin1String rowCode(row.code);
     return row.match == 0 ? code == rowCode : code.left(row.match) == rowCode;
 }
 
-void createFolder(const QString& folder, Creates how) {
+void createFolder(const QString& folder, Creates how)
+{
     const QString path = localPath(folder);
     if (QFileInfo(path).isDir())
         return;
@@ -149,7 +156,8 @@ void createFolder(const QString& folder, Creates how) {
         throw ui::Error(QStringLiteral("Não é possível criar o diretório: ") + folder);
 }
 
-template <std::size_t N> const Row* findRow(const Row (&rows)[N], const QString& code) {
+template <std::size_t N> const Row* findRow(const Row (&rows)[N], const QString& code)
+{
     for (const Row& row : rows) {
         if (matches(row, code))
             return &row;
@@ -159,7 +167,8 @@ template <std::size_t N> const Row* findRow(const Row (&rows)[N], const QString&
 
 } // namespace
 
-QString CAMINHO_SISTEMA(const QString& code) {
+QString CAMINHO_SISTEMA(const QString& code)
+{
     Context c{KeldSettings::read(), code.toUpper(), QString()};
     c.SS = c.s.soServidor == QLatin1String("LINUX") ? QStringLiteral("/") : LS;
 

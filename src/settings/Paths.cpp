@@ -8,30 +8,35 @@ namespace settings {
 
 namespace {
 
-QString& programFolderOverride() {
+QString& programFolderOverride()
+{
     static QString folder;
     return folder;
 }
 
-QString& executableNameOverride() {
+QString& executableNameOverride()
+{
     static QString name;
     return name;
 }
 
 } // namespace
 
-QString programFolder() {
+QString programFolder()
+{
     const QString& folder = programFolderOverride();
     if (folder.isEmpty())
         return QCoreApplication::applicationDirPath() + QLatin1Char('/');
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-void setProgramFolder(const QString& folder) {
+void setProgramFolder(const QString& folder)
+{
     programFolderOverride() = folder;
 }
 
-QString executableBaseName() {
+QString executableBaseName()
+{
     const QString& name = executableNameOverride();
     if (!name.isEmpty())
         return name;
@@ -39,11 +44,13 @@ QString executableBaseName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-void setExecutableBaseName(const QString& name) {
+void setExecutableBaseName(const QString& name)
+{
     executableNameOverride() = name;
 }
 
-QString localPath(const QString& path) {
+QString localPath(const QString& path)
+{
 #ifdef Q_OS_WIN
     return path;
 #else
@@ -52,7 +59,8 @@ QString localPath(const QString& path) {
 #endif
 }
 
-QString findFileIgnoringCase(const QString& folder, const QString& fileName) {
+QString findFileIgnoringCase(const QString& folder, const QString& fileName)
+{
     const QDir dir(localPath(folder));
     if (dir.exists(fileName))
         return dir.filePath(fileName);

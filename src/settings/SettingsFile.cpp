@@ -16,13 +16,15 @@ const QString kSettingsFile = QStringLiteral("KELD.INI");
 const QString kSection = QStringLiteral("KELD");
 const QString kKeld8 = QStringLiteral("KELD_8");
 
-std::function<void()>& handlerInstaller() {
+std::function<void()>& handlerInstaller()
+{
     static std::function<void()> installer;
     return installer;
 }
 
 // The per-user folder under APPDATA; empty when APPDATA is blank.
-QString perUserFolder() {
+QString perUserFolder()
+{
     const QString appData = qEnvironmentVariable("APPDATA");
     if (appData.trimmed().isEmpty())
         return {};
@@ -45,17 +47,20 @@ QString perUserFolder() {
     return folder + kKeld8 + s;
 }
 
-bool fileExists(const QString& folder, const QString& fileName) {
+bool fileExists(const QString& folder, const QString& fileName)
+{
     return QFile::exists(findFileIgnoringCase(folder, fileName));
 }
 
 } // namespace
 
-void setExceptionHandlerInstaller(std::function<void()> installer) {
+void setExceptionHandlerInstaller(std::function<void()> installer)
+{
     handlerInstaller() = std::move(installer);
 }
 
-QString LOCALIZA_INI(const QString& fileName) {
+QString LOCALIZA_INI(const QString& fileName)
+{
     if (handlerInstaller() &&
         executableBaseName().trimmed().toLower() != QLatin1String("talmo_servidor"))
         handlerInstaller()();
@@ -83,11 +88,13 @@ QString LOCALIZA_INI(const QString& fileName) {
     return fileExists(perUser, fileName) ? perUser : program;
 }
 
-QString configuredYear() {
+QString configuredYear()
+{
     return IniFile::inFolder(programFolder(), kSettingsFile).value(kSection, QStringLiteral("Ano"));
 }
 
-KeldSettings KeldSettings::read() {
+KeldSettings KeldSettings::read()
+{
     struct Key {
         const char* name;
         const char* defaultValue;
@@ -128,7 +135,8 @@ KeldSettings KeldSettings::read() {
     return s;
 }
 
-QString rootCut(const QString& path) {
+QString rootCut(const QString& path)
+{
     const qsizetype at = path.indexOf(kKeld8, 0, Qt::CaseInsensitive);
     return at < 0 ? path : path.left(at) + kKeld8;
 }

@@ -9,7 +9,9 @@ namespace ui {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+        : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
     const QString& message() const { return message_; }
 
 private:
@@ -20,7 +22,8 @@ private:
 class ConversionError : public Error {
 public:
     using Error::Error;
-    static ConversionError notInteger(const QString& text) {
+    static ConversionError notInteger(const QString& text)
+    {
         return ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
 };

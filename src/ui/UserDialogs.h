@@ -34,10 +34,12 @@ public:
     virtual void beep() = 0;
 
     // Shorthands for the common boxes.
-    void inform(const QString& text, const QString& caption, Icon icon) {
+    void inform(const QString& text, const QString& caption, Icon icon)
+    {
         show({text, caption, icon});
     }
-    bool askYesNo(const QString& text, const QString& caption, Icon icon = Icon::None) {
+    bool askYesNo(const QString& text, const QString& caption, Icon icon = Icon::None)
+    {
         return show({text, caption, icon, Buttons::YesNo, Answer::No}) == Answer::Yes;
     }
 };

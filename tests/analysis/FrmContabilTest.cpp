@@ -1,4 +1,5 @@
 #include "analysis/FrmContabil.h"
+
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
 #include "support/InstalledProgram.h"
@@ -22,7 +23,8 @@ namespace {
 struct LedgerWindow : testing_support::InstalledProgram {
     TFrmContabil* frm = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         InstalledProgram::SetUp();
         frm = new TFrmContabil(*dm, *intake);
         frm->resize(1200, 600);
@@ -38,12 +40,14 @@ struct LedgerWindow : testing_support::InstalledProgram {
             importThroughButton(o);
         }
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete frm;
         InstalledProgram::TearDown();
     }
 
-    void importThroughButton(const DocumentOptions& options) {
+    void importThroughButton(const DocumentOptions& options)
+    {
         const QString path = writeFile(QString("ledger-%1.xml").arg(options.month),
                                        tools::generateDocument(options));
         seams.dialogs.files.push_back(path);
@@ -54,16 +58,15 @@ struct LedgerWindow : testing_support::InstalledProgram {
     }
 
     QAbstractItemModel* grid() { return frm->DBGrid1->model(); }
-    QStringList column(const QString& field) {
+    QStringList column(const QString& field)
+    {
         const int c = frm->analysis().CdsCompara().fieldIndex(field);
         QStringList out;
         for (int r = 0; r < grid()->rowCount(); ++r)
             out << grid()->index(r, c).data().toString();
         return out;
     }
-    void typeInto(QWidget* edit, const QString& text) {
-        QTest::keyClicks(edit, text);
-    }
+    void typeInto(QWidget* edit, const QString& text) { QTest::keyClicks(edit, text); }
 };
 
 QString code(int record)

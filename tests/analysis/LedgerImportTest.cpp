@@ -14,30 +14,35 @@ namespace {
 struct LedgerImport : testing_support::InstalledProgram {
     std::unique_ptr<LedgerAnalysis> ledger;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         InstalledProgram::SetUp();
         ledger = std::make_unique<LedgerAnalysis>(*dm, *intake);
         ledger->reopen();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ledger.reset();
         InstalledProgram::TearDown();
     }
 
-    QString document(const QString& name, DocumentOptions o) {
+    QString document(const QString& name, DocumentOptions o)
+    {
         o.kind = DocumentOptions::Ledger;
         return writeFile(name, tools::generateDocument(o));
     }
     QString document(const QString& name, const QByteArray& text) { return writeFile(name, text); }
 
     // Imports answering the validation question; returns the summary shown.
-    std::optional<analysis::ImportSummary> import(const QString& path, bool validate = true) {
+    std::optional<analysis::ImportSummary> import(const QString& path, bool validate = true)
+    {
         seams.dialogs.answers.push_back(validate ? ui::Answer::Yes : ui::Answer::No);
         return ledger->importDocument(path);
     }
 
     // Every stored row, as text, in a stable order: the table before and after must match.
-    QStringList table() {
+    QStringList table()
+    {
         QStringList out;
         const auto rows = dm->ConexaoXML->connection().query(
             "SELECT * FROM COMPARACONTABIL ORDER BY MES, ENTIDADE, CONTACONTABIL");
@@ -52,7 +57,8 @@ struct LedgerImport : testing_support::InstalledProgram {
         }
         return out;
     }
-    qint64 count(const QString& where) {
+    qint64 count(const QString& where)
+    {
         return dm->ConexaoXML->connection()
             .query("SELECT COUNT(*) FROM COMPARACONTABIL WHERE " + where)
             .rows[0][0]
@@ -79,7 +85,8 @@ TEST_F(LedgerImport, ReimportingAMonthReplacesItAndLeadingZerosNameTheSameMonth)
     ASSERT_TRUE(import(path));
     EXPECT_EQ(count("MES = '3'"), 12);
 
-    const QString padded = document("marco-03.xml", withMonthText(tools::generateDocument(march), "03"));
+    const QString padded =
+        document("marco-03.xml", withMonthText(tools::generateDocument(march), "03"));
     ASSERT_TRUE(import(padded));
     EXPECT_EQ(count("MES = '3'"), 12);
     EXPECT_EQ(count("MES <> '3'"), 0);
@@ -143,7 +150,8 @@ TEST_F(LedgerImport, DiscontinuitiesAreMarkedAndCounted)
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], "Importação do XML Concluída!!!");
     EXPECT_EQ(lines[1], "");
-    EXPECT_TRUE(QRegularExpression("^Tempo decorrido: \\d\\d:\\d\\d:\\d\\d$").match(lines[2]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^Tempo decorrido: \\d\\d:\\d\\d:\\d\\d$").match(lines[2]).hasMatch())
         << lines[2].toStdString();
     EXPECT_EQ(lines[3], "Foram Importados 10 registros");
     EXPECT_EQ(lines[4], "Foram encontrados 1 registro(s) com diferença de saldo.");
@@ -187,12 +195,13 @@ TEST_F(LedgerImport, RefusalsChangeNothing)
     EXPECT_FALSE(ledger->importDocument("  "));
     EXPECT_EQ(seams.dialogs.shown.back().text, "Informe o Arquivo XML!!!");
 
-    EXPECT_FALSE(import(document("mes15.xml", withMonthText(tools::generateDocument(march), "15")),
-                        false));
+    EXPECT_FALSE(
+        import(document("mes15.xml", withMonthText(tools::generateDocument(march), "15")), false));
     EXPECT_TRUE(seams.dialogs.shown.back().text.startsWith("Mês do arquivo XML inválido (15)"));
     EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Warning);
 
-    EXPECT_FALSE(import(document("invalido.xml", withMonthText(tools::generateDocument(march), "15"))));
+    EXPECT_FALSE(
+        import(document("invalido.xml", withMonthText(tools::generateDocument(march), "15"))));
     EXPECT_EQ(seams.dialogs.shown.back().text,
               "Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!");
     EXPECT_EQ(table(), before);

@@ -22,7 +22,6 @@ using tools::DocumentOptions;
 
 namespace {
 
-
 struct Outcome {
     int code = -1;
     QByteArray out;
@@ -330,7 +329,8 @@ TEST_F(Cli, AnInstallationInUseOrMissingEndsWithCodeTwo)
         dm.Conexao->open();
         const Outcome inUse = cli({"findings", "ledger"});
         EXPECT_EQ(inUse.code, 2);
-        EXPECT_EQ(inUse.err, data::installationInUseMessage() + QLatin1Char('\n')); // and nothing of the failed start-up
+        EXPECT_EQ(inUse.err, data::installationInUseMessage() +
+                                 QLatin1Char('\n')); // and nothing of the failed start-up
         EXPECT_EQ(inUse.text(), "");
         settings::setProgramFolder({});
     }

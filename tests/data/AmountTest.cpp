@@ -1,4 +1,5 @@
 #include "data/Amount.h"
+
 #include "data/Win1252.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ TEST(Amount, ParsesDocumentTextExactly)
         bool empty;
     };
     const Case cases[] = {
-        {"1234.50", 123450, false}, {"-0.01", -1, false},   {" 12 ", 1200, false},
-        {"0.1", 10, false},         {"5.000", 500, false},  {"", std::nullopt, true},
+        {"1234.50", 123450, false},  {"-0.01", -1, false},  {" 12 ", 1200, false},
+        {"0.1", 10, false},          {"5.000", 500, false}, {"", std::nullopt, true},
         {"   ", std::nullopt, true},
     };
     for (const auto& c : cases) {

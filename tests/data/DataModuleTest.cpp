@@ -1,5 +1,6 @@
-#include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
+
+#include "data/AnalysisSchema.h"
 #include "demo/Installation.h"
 #include "settings/Paths.h"
 #include "support/ScriptedDialogs.h"
@@ -21,13 +22,15 @@ struct InstallationFixture : ::testing::Test {
     tools::Installation inst;
     testing_support::ScriptedEnvironment seams;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         inst = tools::createInstallation(dir.path());
         settings::setProgramFolder(inst.programFolder);
     }
     void TearDown() override { settings::setProgramFolder({}); }
 
-    void setYear(const QString& year) {
+    void setYear(const QString& year)
+    {
         QFile f(inst.programFolder + "KELD.INI");
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QString text = QString::fromLatin1(f.readAll());
@@ -37,7 +40,8 @@ struct InstallationFixture : ::testing::Test {
         f.write(text.toLatin1());
     }
 
-    fb::Rows tableColumns(TDM& dm, const QString& table) {
+    fb::Rows tableColumns(TDM& dm, const QString& table)
+    {
         return dm.ConexaoXML->connection().query(
             "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
             "ORDER BY RDB$FIELD_POSITION",
@@ -67,9 +71,9 @@ TEST_F(InstallationFixture, FirstStartCreatesTheAnalysisDatabaseAndItsTables)
         EXPECT_EQ(tableColumns(dm, table).rows.size(), std::size_t(count)) << table;
 
     // Column order and NOT NULL marks as declared.
-    const fb::Rows mes = c.query(
-        "SELECT TRIM(RDB$FIELD_NAME), RDB$NULL_FLAG FROM RDB$RELATION_FIELDS "
-        "WHERE RDB$RELATION_NAME = 'CORRENTEMES' ORDER BY RDB$FIELD_POSITION");
+    const fb::Rows mes =
+        c.query("SELECT TRIM(RDB$FIELD_NAME), RDB$NULL_FLAG FROM RDB$RELATION_FIELDS "
+                "WHERE RDB$RELATION_NAME = 'CORRENTEMES' ORDER BY RDB$FIELD_POSITION");
     QStringList names;
     for (const auto& r : mes.rows)
         names << r[0].toString() + (r[1].isValid() && r[1].toLongLong() == 1 ? "!" : "");
@@ -160,7 +164,8 @@ TEST_F(InstallationFixture, MissingAccountingDatabaseAndClientLibraryAreReported
     TDM dm(seams.env());
     EXPECT_THROW(dm.Conexao->open(), std::exception);
     ASSERT_EQ(seams.dialogs.shown.size(), 2u);
-    EXPECT_EQ(seams.dialogs.shown[0].text, driverLibraryMissingMessage("libfbclient-nao-existe.so"));
+    EXPECT_EQ(seams.dialogs.shown[0].text,
+              driverLibraryMissingMessage("libfbclient-nao-existe.so"));
     EXPECT_TRUE(seams.dialogs.shown[0].text.startsWith(
         "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
         "(libfbclient-nao-existe.so) !!! \r\rSOLUÇÃO:\r"));

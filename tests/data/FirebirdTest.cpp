@@ -1,5 +1,6 @@
-#include "data/Amount.h"
 #include "data/Firebird.h"
+
+#include "data/Amount.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,8 @@ namespace {
 struct ScratchDatabase {
     QTemporaryDir dir;
     ConnectionOptions options;
-    ScratchDatabase() {
+    ScratchDatabase()
+    {
         options.database = dir.filePath("T.FDB");
         options.user = "LLVZJM";
         options.password = "quorvandi";

@@ -18,20 +18,23 @@ struct RealDatabase : ::testing::Test {
     testing_support::ScriptedEnvironment seams;
     std::unique_ptr<data::TDM> dm;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         inst = tools::createInstallation(dir.path());
         settings::setProgramFolder(inst.programFolder);
         dm = std::make_unique<data::TDM>(seams.env(), qApp);
         dm->DataModuleCreate();
         dm->Conexao->open();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dm.reset();
         settings::setProgramFolder({});
     }
 
     // Runs the statement and hands its failure to the handler, as the event loop would.
-    void runThroughHandler(const std::function<void()>& work) {
+    void runThroughHandler(const std::function<void()>& work)
+    {
         errors::TfrmAppException handler(seams.dialogs);
         try {
             work();
@@ -59,8 +62,8 @@ TEST_F(RealDatabase, MissingTableAndColumnNameTheStructure)
         "A Tabela " + q("TABELA_SUMIDA") + " não foi encontrada no banco de dados !! \r"))
         << seams.dialogs.shown[0].text.toStdString();
     EXPECT_EQ(seams.dialogs.shown[0].caption, "ERRO DE ESTRUTURA");
-    EXPECT_TRUE(seams.dialogs.shown[1].text.startsWith(
-        "O Campo " + q("COLUNA_SUMIDA") + " não foi encontrado na tabela !! \r"))
+    EXPECT_TRUE(seams.dialogs.shown[1].text.startsWith("O Campo " + q("COLUNA_SUMIDA") +
+                                                       " não foi encontrado na tabela !! \r"))
         << seams.dialogs.shown[1].text.toStdString();
 }
 

@@ -11,12 +11,14 @@ using settings::IniFile;
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
+QByteArray readBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -28,7 +30,8 @@ protected:
     QString path = tmp.filePath("TEST.INI");
 };
 
-TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
+TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCase)
+{
     writeBytes(path, "; comment=ignored\r\n"
                      "[Outra]\r\n"
                      "Ano=1999\r\n"
@@ -50,13 +53,15 @@ TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
     EXPECT_EQ(ini.value("Nenhuma", "Ano", "x"), "x");
 }
 
-TEST_F(IniFileTest, MissingFileYieldsDefaults) {
+TEST_F(IniFileTest, MissingFileYieldsDefaults)
+{
     const IniFile ini(tmp.filePath("NADA.INI"));
     EXPECT_EQ(ini.value("KELD", "SO_Servidor", "WINDOWS"), "WINDOWS");
     EXPECT_TRUE(ini.value("KELD", "Ano").isEmpty());
 }
 
-TEST_F(IniFileTest, SaveChangesOnlyTheEntriesSet) {
+TEST_F(IniFileTest, SaveChangesOnlyTheEntriesSet)
+{
     writeBytes(path, "[PATH]\r\n"
                      "xsdoficial = C:\\Antigo\r\n"
                      "; nota\r\n"
@@ -83,7 +88,8 @@ TEST_F(IniFileTest, SaveChangesOnlyTheEntriesSet) {
               QString::fromUtf8("C:\\Esquemas\\Versão 2"));
 }
 
-TEST_F(IniFileTest, NewKeyGoesBeforeTheBlankLinesEndingItsSection) {
+TEST_F(IniFileTest, NewKeyGoesBeforeTheBlankLinesEndingItsSection)
+{
     writeBytes(path, "[A]\nx=1\n\n[B]\ny=2\n");
     IniFile ini(path);
     ini.setValue("a", "z", "3");
@@ -91,7 +97,8 @@ TEST_F(IniFileTest, NewKeyGoesBeforeTheBlankLinesEndingItsSection) {
     EXPECT_EQ(readBytes(path), QByteArray("[A]\nx=1\nz=3\n\n[B]\ny=2\n")); // keeps LF line ends
 }
 
-TEST_F(IniFileTest, SaveCreatesAMissingFileAndReportsAFailedWrite) {
+TEST_F(IniFileTest, SaveCreatesAMissingFileAndReportsAFailedWrite)
+{
     IniFile created(path);
     created.setValue("PATH", "XSDOFICIAL", "/xsd");
     created.save();
@@ -108,7 +115,8 @@ TEST_F(IniFileTest, SaveCreatesAMissingFileAndReportsAFailedWrite) {
     }
 }
 
-TEST_F(IniFileTest, FindsAFileWhateverTheCaseOfItsName) {
+TEST_F(IniFileTest, FindsAFileWhateverTheCaseOfItsName)
+{
     writeBytes(tmp.filePath("keld.Ini"), "[KELD]\r\nAno=2014\r\n");
     EXPECT_EQ(settings::findFileIgnoringCase(tmp.path(), "KELD.INI"), tmp.filePath("keld.Ini"));
     EXPECT_EQ(settings::findFileIgnoringCase(tmp.path() + "/", "KELD.INI"),

@@ -12,13 +12,15 @@
 // and no domain unless a test sets them.
 class InstallationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(tmp.isValid());
         qunsetenv("APPDATA");
         qunsetenv("USERDOMAIN");
         useProgramFolder(QStringLiteral("prog"));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         settings::setProgramFolder({});
         settings::setExecutableBaseName({});
         settings::setExceptionHandlerInstaller({});
@@ -27,14 +29,16 @@ protected:
     }
 
     // Makes <tmp>/<relative>/ the program folder.
-    void useProgramFolder(const QString& relative) {
+    void useProgramFolder(const QString& relative)
+    {
         program = tmp.path() + QLatin1Char('/') + relative + QLatin1Char('/');
         ASSERT_TRUE(QDir().mkpath(program));
         settings::setProgramFolder(program);
     }
 
     // Writes an INI file as the accounting product does: Latin-1, CRLF line ends.
-    static void writeFile(const QString& path, const QString& text) {
+    static void writeFile(const QString& path, const QString& text)
+    {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QString crlf = text;

@@ -18,7 +18,8 @@ struct PathCase {
 
 class PathTableTest : public InstallationTest {
 protected:
-    void expectPaths(const QString& keys, const std::vector<PathCase>& cases) {
+    void expectPaths(const QString& keys, const std::vector<PathCase>& cases)
+    {
         writeKeld(withTmp(keys));
         for (const PathCase& c : cases) {
             SCOPED_TRACE(c.code);
@@ -29,7 +30,8 @@ protected:
         }
     }
 
-    void expectCreationError(const QString& code, const QString& folder) {
+    void expectCreationError(const QString& code, const QString& folder)
+    {
         try {
             CAMINHO_SISTEMA(code);
             ADD_FAILURE() << "no error for " << code.toStdString();
@@ -41,7 +43,8 @@ protected:
     }
 };
 
-TEST_F(PathTableTest, ServerMode) {
+TEST_F(PathTableTest, ServerMode)
+{
     expectPaths(
         "Servidor=srv\n"
         "ServidorFOTOS=fotosrv\n"
@@ -86,7 +89,8 @@ TEST_F(PathTableTest, ServerMode) {
         });
 }
 
-TEST_F(PathTableTest, ServerModeLinuxServerAndExplicitTableDefinitionKeys) {
+TEST_F(PathTableTest, ServerModeLinuxServerAndExplicitTableDefinitionKeys)
+{
     expectPaths("Servidor=srv\n"
                 "SO_Servidor=LINUX\n"
                 "Caminho_Base_Dados=/dados/KELD_8/\n"
@@ -111,7 +115,8 @@ TEST_F(PathTableTest, ServerModeLinuxServerAndExplicitTableDefinitionKeys) {
                 });
 }
 
-TEST_F(PathTableTest, LocalMode) {
+TEST_F(PathTableTest, LocalMode)
+{
     expectPaths("Caminho_Base_Dados={TMP}/Keld_8/\n"
                 "Diretorio_Servidor=\\\\ignorado\\\n"
                 "SO_Servidor=LINUX\n"
@@ -143,7 +148,8 @@ TEST_F(PathTableTest, LocalMode) {
                 });
 }
 
-TEST_F(PathTableTest, WithoutSettingsFileEveryKeyTakesItsDefault) {
+TEST_F(PathTableTest, WithoutSettingsFileEveryKeyTakesItsDefault)
+{
     for (const PathCase& c : std::vector<PathCase>{
              {"B", "ARQ\\"}, {"D", "ARQ\\"}, {"AP", ""}, {"TB", "\\GRAVEX\\"}, {"EXE", "\\"}}) {
         SCOPED_TRACE(c.code);
@@ -151,7 +157,8 @@ TEST_F(PathTableTest, WithoutSettingsFileEveryKeyTakesItsDefault) {
     }
 }
 
-TEST_F(PathTableTest, YearOrCodeTailThatIsNoNumberRaisesTheConversionError) {
+TEST_F(PathTableTest, YearOrCodeTailThatIsNoNumberRaisesTheConversionError)
+{
     writeKeld("Servidor=srv\nAno=2014\n");
     for (const char* code : {"DAX", "BS1A", "DA-"})
         EXPECT_THROW(CAMINHO_SISTEMA(code), ui::ConversionError) << code;
@@ -161,7 +168,8 @@ TEST_F(PathTableTest, YearOrCodeTailThatIsNoNumberRaisesTheConversionError) {
         EXPECT_THROW(CAMINHO_SISTEMA(code), ui::ConversionError) << code;
 }
 
-TEST_F(PathTableTest, FolderThatCannotBeCreatedRaisesTheError) {
+TEST_F(PathTableTest, FolderThatCannotBeCreatedRaisesTheError)
+{
     writeFile(tmp.path() + "/arquivo", "x");
     writeKeld(withTmp("Servidor=srv\nDiretorio_Servidor={TMP}/arquivo/\nAno=2014\n"));
     expectCreationError("DE", "{TMP}/arquivo/ARQ2014\\EXPORTA\\");

@@ -8,7 +8,8 @@ using settings::LOCALIZA_INI;
 
 using SettingsFileTest = InstallationTest;
 
-TEST_F(SettingsFileTest, TerminalServicesSelectsThePerUserCopy) {
+TEST_F(SettingsFileTest, TerminalServicesSelectsThePerUserCopy)
+{
     const struct {
         const char* line; // TERMINAL_SERVICES line of the program folder's file
         bool perUser;
@@ -30,7 +31,8 @@ TEST_F(SettingsFileTest, TerminalServicesSelectsThePerUserCopy) {
     }
 }
 
-TEST_F(SettingsFileTest, PerUserCopyIsMadeOnceAndThenSuppliesThePathKeys) {
+TEST_F(SettingsFileTest, PerUserCopyIsMadeOnceAndThenSuppliesThePathKeys)
+{
     qputenv("APPDATA", (tmp.path() + "/Dados do Aplicativo").toLocal8Bit());
     writeKeld("Ano=2014\nCaminho_Base_Dados=C:\\KELD_8\\\nTERMINAL_SERVICES=S\n");
     const QString perUser = tmp.path() + "/Dados do Aplicativo/Tavernel/KELD_8/";
@@ -48,7 +50,8 @@ TEST_F(SettingsFileTest, PerUserCopyIsMadeOnceAndThenSuppliesThePathKeys) {
     EXPECT_EQ(settings::IniFile(perUser + "KELD.INI").value("KELD", "Ano"), "2015");
 }
 
-TEST_F(SettingsFileTest, FallsBackToTheProgramFolderWithoutAUsableUserFolder) {
+TEST_F(SettingsFileTest, FallsBackToTheProgramFolderWithoutAUsableUserFolder)
+{
     writeKeld("TERMINAL_SERVICES=S\n");
 
     qputenv("APPDATA", "  ");
@@ -65,7 +68,8 @@ TEST_F(SettingsFileTest, FallsBackToTheProgramFolderWithoutAUsableUserFolder) {
     EXPECT_TRUE(QDir(tmp.path() + "/Tavernel/KELD_8").exists());
 }
 
-TEST_F(SettingsFileTest, DomainAddsTheInstallationFolderName) {
+TEST_F(SettingsFileTest, DomainAddsTheInstallationFolderName)
+{
     useProgramFolder("Programas Keld/Sistema");
     writeKeld("TERMINAL_SERVICES=S\n");
     qputenv("APPDATA", tmp.path().toLocal8Bit());
@@ -77,7 +81,8 @@ TEST_F(SettingsFileTest, DomainAddsTheInstallationFolderName) {
     EXPECT_EQ(LOCALIZA_INI("KELD.INI"), tmp.path() + "/Tavernel/KELD_8/");
 }
 
-TEST_F(SettingsFileTest, EveryLookupInstallsTheExceptionHandlerExceptInTheServerTool) {
+TEST_F(SettingsFileTest, EveryLookupInstallsTheExceptionHandlerExceptInTheServerTool)
+{
     int installed = 0;
     settings::setExceptionHandlerInstaller([&] { ++installed; });
 
@@ -91,7 +96,8 @@ TEST_F(SettingsFileTest, EveryLookupInstallsTheExceptionHandlerExceptInTheServer
     EXPECT_EQ(installed, 2);
 }
 
-TEST_F(SettingsFileTest, ConfiguredYearComesFromTheProgramFolderWhateverTheFileNameCase) {
+TEST_F(SettingsFileTest, ConfiguredYearComesFromTheProgramFolderWhateverTheFileNameCase)
+{
     EXPECT_EQ(settings::configuredYear(), "");
     writeFile(program + "keld.ini", "[keld]\nano=2014\n");
     EXPECT_EQ(settings::configuredYear(), "2014");

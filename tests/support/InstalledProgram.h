@@ -18,7 +18,8 @@ namespace testing_support {
 // Tests that use it link qui_intake and qui_demo.
 class InstalledProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
         settings::setProgramFolder(inst.programFolder);
         dm = std::make_unique<data::TDM>(seams.env());
@@ -26,14 +27,16 @@ protected:
         dm->Conexao->open();
         intake = std::make_unique<intake::XmlIntake>(*dm);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         intake.reset();
         dm.reset();
         settings::setProgramFolder({});
     }
 
     // Writes a file into the test's folder and returns its path.
-    QString writeFile(const QString& name, const QByteArray& content) {
+    QString writeFile(const QString& name, const QByteArray& content)
+    {
         const QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -16,9 +16,9 @@ namespace testing_support {
 class ScriptedDialogs : public ui::UserDialogs {
 public:
     std::vector<Message> shown;
-    std::deque<ui::Answer> answers;      // for Yes/No boxes; default button when empty
-    std::deque<QString> files;           // for open-file dialogs; cancel when empty
-    std::deque<QString> folders;         // for folder dialogs; cancel when empty
+    std::deque<ui::Answer> answers; // for Yes/No boxes; default button when empty
+    std::deque<QString> files;      // for open-file dialogs; cancel when empty
+    std::deque<QString> folders;    // for folder dialogs; cancel when empty
     int fileDialogs = 0;
     int folderDialogs = 0;
     int beeps = 0;
@@ -35,8 +35,8 @@ public:
 // Records what the wait windows would have shown.
 class RecordingWaits : public ui::WaitWindows {
 public:
-    QStringList texts;   // every text in order, plain and activity windows alike
-    int open = 0;        // windows currently open
+    QStringList texts; // every text in order, plain and activity windows alike
+    int open = 0;      // windows currently open
     std::unique_ptr<ui::Progress> openPlain(const QString& text) override;
     std::unique_ptr<ui::Progress> openActivity(const QString& caption) override;
 };

@@ -52,8 +52,7 @@ struct Balance {
     qint64 final;
 };
 
-Balance balance(unsigned seed, int record, int month, int previous, bool debitNature,
-                bool shifted)
+Balance balance(unsigned seed, int record, int month, int previous, bool debitNature, bool shifted)
 {
     Balance b{};
     b.initial = closing(seed, record, previous) + (shifted ? discontinuityShift : 0);
@@ -270,9 +269,10 @@ QByteArray generateDocument(const DocumentOptions& options)
             continue;
         const Record record = ledger ? ledgerRecord(i, options.entity)
                                      : currentAccountRecord(i, options.entity, recordSuffix);
-        const Balance b = balance(options.seed, i, options.month,
-                                  options.continues ? options.continues : options.month - 1,
-                                  debitNature(*record.account), contains(options.discontinuities, i));
+        const Balance b =
+            balance(options.seed, i, options.month,
+                    options.continues ? options.continues : options.month - 1,
+                    debitNature(*record.account), contains(options.discontinuities, i));
         writeRecord(xml, record, b, contains(options.natureChanges, i));
     }
     xml.writeEndElement();

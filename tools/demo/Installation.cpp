@@ -65,8 +65,8 @@ void createAccountingDatabase(const QString& path, const QString& fiscalYear)
     c.open(options);
     c.execute(QStringLiteral("CREATE TABLE CADCLI (MEXER VARCHAR(4), CLNT1 VARCHAR(35), "
                              "ENDERE VARCHAR(30), CGC VARCHAR(18) NOT NULL)"));
-    c.execute(QStringLiteral(
-        "CREATE TABLE CONPLA_TCE (BALCO VARCHAR(18) NOT NULL, TITCO VARCHAR(90))"));
+    c.execute(
+        QStringLiteral("CREATE TABLE CONPLA_TCE (BALCO VARCHAR(18) NOT NULL, TITCO VARCHAR(90))"));
     c.execute(QStringLiteral("CREATE TABLE LOGO (LOGO BLOB SUB_TYPE 0, MOSTRA CHAR(1))"));
 
     Transaction t = c.begin();

@@ -33,7 +33,8 @@ struct Session {
           errorDialogs(console, ConsoleDialogs::Routing::AllToError), handler(errorDialogs),
           dm({dialogs, waits, termination})
     {
-        dialogs.answer(intake::kValidationQuestion, invocation.validate ? ui::Answer::Yes : ui::Answer::No);
+        dialogs.answer(intake::kValidationQuestion,
+                       invocation.validate ? ui::Answer::Yes : ui::Answer::No);
         dialogs.requireSchema(invocation.validate);
         if (invocation.command == Command::ClearLedger) // confirmed by --yes
             dialogs.answer(analysis::kClearLedgerQuestion, ui::Answer::Yes);
