@@ -146,16 +146,16 @@ Invocation parseArguments(const QStringList& arguments)
         return invocation;
     }
     const QString name = words.takeFirst();
-    const auto spec = std::find_if(commands().begin(), commands().end(),
+    const auto entry = std::find_if(commands().begin(), commands().end(),
                                    [&](const CommandSpec& c) { return c.name == name; });
-    if (spec == commands().end())
+    if (entry == commands().end())
         throw usage(QStringLiteral("Comando desconhecido: %1").arg(name));
     if (help) {
-        invocation.help = spec->help;
+        invocation.help = entry->help;
         return invocation;
     }
     for (const QString& flag : std::as_const(flags))
-        if (!spec->flags.contains(flag))
+        if (!entry->flags.contains(flag))
             throw usage(QStringLiteral("Opção desconhecida para %1: %2").arg(name, flag), name);
 
     if (name == QLatin1String("validate")) {
