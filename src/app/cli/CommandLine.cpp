@@ -30,15 +30,15 @@ const QString kGeneralHelp = QStringLiteral(
     "  1  arquivo inválido ou recusado, ou erro durante a operação\n"
     "  2  uso incorreto; instalação não encontrada, incompleta ou em uso por outro processo\n");
 
-struct CommandSpec {
+struct CommandEntry {
     QString name;
     QStringList flags; // besides --help and --program-folder
     QString help;
 };
 
-const QList<CommandSpec>& commands()
+const QList<CommandEntry>& commands()
 {
-    static const QList<CommandSpec> specs{
+    static const QList<CommandEntry> specs{
         {QStringLiteral("validate"),
          {},
          QStringLiteral(
@@ -147,7 +147,7 @@ Invocation parseArguments(const QStringList& arguments)
     }
     const QString name = words.takeFirst();
     const auto entry = std::find_if(commands().begin(), commands().end(),
-                                   [&](const CommandSpec& c) { return c.name == name; });
+                                    [&](const CommandEntry& c) { return c.name == name; });
     if (entry == commands().end())
         throw usage(QStringLiteral("Comando desconhecido: %1").arg(name));
     if (help) {
