@@ -37,11 +37,6 @@ void QueryRecordSet::open(fb::Connection& connection)
     rows_ = connection.query(sql_);
 }
 
-bool QueryRecordSet::isEmpty() const
-{
-    return !rows_ || rows_->rows.empty();
-}
-
 QVariant QueryRecordSet::field(const QString& name) const
 {
     if (!rows_)

@@ -42,7 +42,6 @@ public:
     void open(fb::Connection& connection);
     void close() { rows_.reset(); }
     bool isOpen() const { return rows_.has_value(); }
-    bool isEmpty() const;
 
     // A field of the first row; empty when there is no row. Raises the data-access errors of a
     // closed record set or an unknown field.
