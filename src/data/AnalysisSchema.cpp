@@ -42,6 +42,17 @@ QStringList balanceGroupColumns(int group)
             QStringLiteral("SALDOFINAL") + k,       QStringLiteral("NATFINAL") + k};
 }
 
+QStringList createIndexStatements(const QString& table)
+{
+    if (table == QLatin1String("COMPARACONTABIL"))
+        return {QStringLiteral("CREATE INDEX IX_COMPARACONTABIL_CONTA ON COMPARACONTABIL "
+                               "(ENTIDADE, CONTACONTABIL, NOME_CONPLA)")};
+    if (table == QLatin1String("QUINTARELO"))
+        return {QStringLiteral("CREATE INDEX IX_QUINTARELO_CORRENTE ON QUINTARELO "
+                               "(TAG, CONTA, NOME_COMPLA, CORRENTE, CAMPOS)")};
+    return {};
+}
+
 QString createTableStatement(const QString& table)
 {
     QString body;

@@ -243,8 +243,11 @@ void TDM::DataModuleCreate()
             sqlXml.query(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE "
                                         "RDB$RELATION_NAME='") +
                          table + QStringLiteral("' "));
-        if (fields.rows.empty())
+        if (fields.rows.empty()) {
             sqlXml.execute(createTableStatement(table));
+            for (const QString& index : createIndexStatements(table))
+                sqlXml.execute(index);
+        }
     }
 }
 

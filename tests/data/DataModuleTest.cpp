@@ -80,6 +80,13 @@ TEST_F(InstallationFixture, FirstStartCreatesTheAnalysisDatabaseAndItsTables)
     EXPECT_EQ(names.mid(0, 9).join(","), "TAG!,CAMPOS,CONTA!,NOME_COMPLA,ENTIDADE,MES,CORRENTE!,"
                                          "NATINICIAL1,SALDOINICIAL1");
     EXPECT_EQ(names.last(), "NATFINAL2");
+
+    // The grouped reads of the monthly tables have their index.
+    const fb::Rows indexes = c.query("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$INDICES WHERE "
+                                     "RDB$INDEX_NAME STARTING WITH 'IX_' ORDER BY 1");
+    ASSERT_EQ(indexes.rows.size(), 2u);
+    EXPECT_EQ(indexes.rows[0][0].toString(), "COMPARACONTABIL");
+    EXPECT_EQ(indexes.rows[1][0].toString(), "QUINTARELO");
 }
 
 TEST_F(InstallationFixture, SecondStartCreatesNothingAndNeverAltersATable)
