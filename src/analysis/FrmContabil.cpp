@@ -207,9 +207,7 @@ void TFrmContabil::showCurrentDescription()
 
 void TFrmContabil::EdtArq1ButtonClick()
 {
-    const QString chosen = dm_.env.dialogs.openFile(QStringLiteral("*.xml|*.xml"), lastChosenFile_);
-    if (!chosen.isEmpty())
-        lastChosenFile_ = chosen;
+    lastChosenFile_ = dm_.env.dialogs.openFile(QStringLiteral("*.xml|*.xml"), lastChosenFile_);
     EdtArq1->setText(lastChosenFile_);
 }
 

@@ -27,7 +27,7 @@ public:
     };
 
     virtual Answer show(const Message& message) = 0;
-    // Path of the chosen file; empty when the person cancels.
+    // Path of the chosen file; previous (the dialog's last file name) when the person cancels.
     virtual QString openFile(const QString& filter, const QString& previous) = 0;
     // Path of the chosen folder; empty when the person cancels.
     virtual QString selectFolder() = 0;

@@ -75,9 +75,9 @@ void ConsoleDialogs::write(bool toError, const QString& text)
         console_.out(text);
 }
 
-QString ConsoleDialogs::openFile(const QString&, const QString&)
+QString ConsoleDialogs::openFile(const QString&, const QString& previous)
 {
-    return {};
+    return previous; // nobody to choose: as if cancelled
 }
 
 QString ConsoleDialogs::selectFolder()
