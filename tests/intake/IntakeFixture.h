@@ -1,19 +1,11 @@
 #pragma once
 
 #include "TempFiles.h"
-#include "data/DataModule.h"
-#include "demo/Installation.h"
-#include "intake/XmlIntake.h"
-#include "settings/Paths.h"
-#include "support/ScriptedDialogs.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
+#include "support/InstalledProgram.h"
 
 // One demo installation (year 2014, the fixture schemas in its XSD folder) for a whole suite;
 // each test gets a fresh data module with its accounting connection open and a fresh intake.
-class IntakeFixture : public ::testing::Test {
+class IntakeFixture : public testing_support::RunningProgram {
 protected:
     static void SetUpTestSuite()
     {
@@ -23,20 +15,7 @@ protected:
     }
     static void TearDownTestSuite() { root.reset(); }
 
-    void SetUp() override
-    {
-        settings::setProgramFolder(installation.programFolder);
-        dm = std::make_unique<data::TDM>(seams.env());
-        dm->DataModuleCreate();
-        dm->Conexao->open();
-        intake = std::make_unique<intake::XmlIntake>(*dm);
-    }
-    void TearDown() override
-    {
-        intake.reset();
-        dm.reset();
-        settings::setProgramFolder({});
-    }
+    void SetUp() override { start(installation); }
 
     QString file(const QByteArray& bytes, const QString& name = QStringLiteral("doc.xml"))
     {
@@ -47,7 +26,4 @@ protected:
     inline static tools::Installation installation;
 
     QTemporaryDir dir;
-    testing_support::ScriptedEnvironment seams;
-    std::unique_ptr<data::TDM> dm;
-    std::unique_ptr<intake::XmlIntake> intake;
 };

@@ -13,15 +13,13 @@
 
 namespace testing_support {
 
-// A fresh installation per test (year 2014, the fixture schemas in its XSD folder), with the
-// program started on it: the data module with both connections and the intake beside it.
-// Tests that use it link qui_intake and qui_demo.
-class InstalledProgram : public ::testing::Test {
+// The program started on an installation: the data module with both connections and the
+// intake beside it. Tests that use it link qui_intake and qui_demo.
+class RunningProgram : public ::testing::Test {
 protected:
-    void SetUp() override
+    void start(const tools::Installation& installation)
     {
-        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
-        settings::setProgramFolder(inst.programFolder);
+        settings::setProgramFolder(installation.programFolder);
         dm = std::make_unique<data::TDM>(seams.env());
         dm->DataModuleCreate();
         dm->Conexao->open();
@@ -32,6 +30,21 @@ protected:
         intake.reset();
         dm.reset();
         settings::setProgramFolder({});
+    }
+
+    ScriptedEnvironment seams;
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<intake::XmlIntake> intake;
+};
+
+// A fresh installation per test (year 2014, the fixture schemas in its XSD folder) with the
+// program started on it.
+class InstalledProgram : public RunningProgram {
+protected:
+    void SetUp() override
+    {
+        inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
+        start(inst);
     }
 
     // Writes a file into the test's folder and returns its path.
@@ -46,9 +59,6 @@ protected:
 
     QTemporaryDir dir;
     tools::Installation inst;
-    ScriptedEnvironment seams;
-    std::unique_ptr<data::TDM> dm;
-    std::unique_ptr<intake::XmlIntake> intake;
 };
 
 } // namespace testing_support
