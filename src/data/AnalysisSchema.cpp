@@ -1,45 +1,113 @@
 #include "data/AnalysisSchema.h"
 
+#include "ui/Errors.h"
+
 namespace data {
 namespace {
 
-struct ColumnDef {
-    const char* name;
-    const char* type;
-    bool notNull;
-};
-
-QString columns(std::initializer_list<ColumnDef> head, int groups)
+ColumnDef text(const char* name, int length, bool notNull = false)
 {
-    QStringList parts;
-    for (const auto& c : head)
-        parts << QStringLiteral("%1 %2%3").arg(QLatin1String(c.name), QLatin1String(c.type),
-                                               c.notNull ? QStringLiteral(" NOT NULL") : QString());
-    for (int k = 1; k <= groups; ++k) {
-        const QStringList names = balanceGroupColumns(k);
-        const char* types[] = {"VARCHAR(1)",    "NUMERIC(18,2)", "NUMERIC(18,2)",
-                               "NUMERIC(18,2)", "NUMERIC(18,2)", "VARCHAR(1)"};
-        for (int i = 0; i < names.size(); ++i)
-            parts << names[i] + QLatin1Char(' ') + QLatin1String(types[i]);
-    }
-    return parts.join(QStringLiteral(", "));
+    return {QLatin1String(name), ColumnKind::Text, length, notNull};
+}
+
+ColumnDef integer(const char* name)
+{
+    return {QLatin1String(name), ColumnKind::Integer, 0, false};
+}
+
+ColumnDef amount(const char* name)
+{
+    return {QLatin1String(name), ColumnKind::Amount, 0, false};
+}
+
+const QList<TableDef>& tables()
+{
+    // In the order the data module checks them.
+    static const QList<TableDef> defs{
+        {QStringLiteral("QUINTARELO"),
+         {text("TAG", 60, true), text("CAMPOS", 200), text("CONTA", 20, true), text("MES", 2),
+          text("NOME_COMPLA", 90), integer("ENTIDADE"), text("CORRENTE", 200, true)},
+         14},
+        {QStringLiteral("CORRENTEMES"),
+         {text("TAG", 60, true), text("CAMPOS", 200), text("CONTA", 20, true),
+          text("NOME_COMPLA", 90), integer("ENTIDADE"), text("MES", 2),
+          text("CORRENTE", 200, true)},
+         2},
+        {QStringLiteral("COMPARACONTABIL"),
+         {integer("ENTIDADE"), text("CONTACONTABIL", 20, true), text("NOME_CONPLA", 90),
+          text("MES", 2)},
+         14},
+    };
+    return defs;
 }
 
 } // namespace
 
+QString ColumnDef::sqlType() const
+{
+    switch (kind) {
+    case ColumnKind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(length);
+    case ColumnKind::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::Amount:
+        return QStringLiteral("NUMERIC(18,2)");
+    }
+    return {};
+}
+
+const ColumnDef& TableDef::column(const QString& columnName) const
+{
+    for (const ColumnDef& c : head)
+        if (c.name == columnName)
+            return c;
+    throw ui::DataAccessError(QStringLiteral("%1: Field '%2' not found").arg(name, columnName));
+}
+
+QList<ColumnDef> TableDef::columns() const
+{
+    QList<ColumnDef> all = head;
+    for (int k = 1; k <= groups; ++k)
+        for (ColumnDef c : balanceColumns()) {
+            c.name += QString::number(k);
+            all.append(c);
+        }
+    return all;
+}
+
 const QStringList& analysisTables()
 {
-    static const QStringList tables{QStringLiteral("QUINTARELO"), QStringLiteral("CORRENTEMES"),
-                                    QStringLiteral("COMPARACONTABIL")};
-    return tables;
+    static const QStringList names = [] {
+        QStringList n;
+        for (const TableDef& t : tables())
+            n << t.name;
+        return n;
+    }();
+    return names;
+}
+
+const TableDef& tableDef(const QString& table)
+{
+    for (const TableDef& t : tables())
+        if (t.name == table)
+            return t;
+    throw ui::DataAccessError(QStringLiteral("Table does not exist. File: %1").arg(table));
+}
+
+const QList<ColumnDef>& balanceColumns()
+{
+    static const QList<ColumnDef> columns{text("NATINICIAL", 1),      amount("SALDOINICIAL"),
+                                          amount("MOVIMENTOCREDITO"), amount("MOVIMENTODEBITO"),
+                                          amount("SALDOFINAL"),       text("NATFINAL", 1)};
+    return columns;
 }
 
 QStringList balanceGroupColumns(int group)
 {
-    const QString k = QString::number(group);
-    return {QStringLiteral("NATINICIAL") + k,       QStringLiteral("SALDOINICIAL") + k,
-            QStringLiteral("MOVIMENTOCREDITO") + k, QStringLiteral("MOVIMENTODEBITO") + k,
-            QStringLiteral("SALDOFINAL") + k,       QStringLiteral("NATFINAL") + k};
+    QStringList names;
+    for (const ColumnDef& c : balanceColumns())
+        names << c.name + QString::number(group);
+    return names;
 }
 
 QStringList createIndexStatements(const QString& table)
@@ -55,32 +123,11 @@ QStringList createIndexStatements(const QString& table)
 
 QString createTableStatement(const QString& table)
 {
-    QString body;
-    if (table == QLatin1String("QUINTARELO"))
-        body = columns({{"TAG", "VARCHAR(60)", true},
-                        {"CAMPOS", "VARCHAR(200)", false},
-                        {"CONTA", "VARCHAR(20)", true},
-                        {"MES", "VARCHAR(2)", false},
-                        {"NOME_COMPLA", "VARCHAR(90)", false},
-                        {"ENTIDADE", "INTEGER", false},
-                        {"CORRENTE", "VARCHAR(200)", true}},
-                       14);
-    else if (table == QLatin1String("CORRENTEMES"))
-        body = columns({{"TAG", "VARCHAR(60)", true},
-                        {"CAMPOS", "VARCHAR(200)", false},
-                        {"CONTA", "VARCHAR(20)", true},
-                        {"NOME_COMPLA", "VARCHAR(90)", false},
-                        {"ENTIDADE", "INTEGER", false},
-                        {"MES", "VARCHAR(2)", false},
-                        {"CORRENTE", "VARCHAR(200)", true}},
-                       2);
-    else if (table == QLatin1String("COMPARACONTABIL"))
-        body = columns({{"ENTIDADE", "INTEGER", false},
-                        {"CONTACONTABIL", "VARCHAR(20)", true},
-                        {"NOME_CONPLA", "VARCHAR(90)", false},
-                        {"MES", "VARCHAR(2)", false}},
-                       14);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, body);
+    QStringList parts;
+    for (const ColumnDef& c : tableDef(table).columns())
+        parts << c.name + QLatin1Char(' ') + c.sqlType() +
+                     (c.notNull ? QStringLiteral(" NOT NULL") : QString());
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, parts.join(QStringLiteral(", ")));
 }
 
 } // namespace data

@@ -9,7 +9,8 @@ enum class FieldKind { Text, Integer, Amount };
 // One field of a result set. Values are cut to the field's width when assigned, so a filter
 // or a count sees exactly what the grid shows.
 struct Field {
-    enum Flag { Required = 1, Calculated = 2, Formatted = 4 };
+    // Hidden: a data field without a grid column (shown another way, as a hint for one).
+    enum Flag { Required = 1, Calculated = 2, Formatted = 4, Hidden = 8 };
 
     static Field text(const QString& name, int size, int flags = 0)
     {
@@ -31,7 +32,12 @@ struct Field {
     bool required = false;
     bool calculated = false;
     bool formatted = false;
+    bool hidden = false;
     QString label; // column title; the name when empty
+
+    // Whether the grid shows a column for it.
+    bool shown() const { return !calculated && !hidden; }
+    QString title() const { return label.isEmpty() ? name : label; }
 
 private:
     static Field make(const QString& name, FieldKind kind, int size, int flags)
@@ -43,6 +49,7 @@ private:
         f.required = flags & Required;
         f.calculated = flags & Calculated;
         f.formatted = flags & Formatted;
+        f.hidden = flags & Hidden;
         return f;
     }
 };

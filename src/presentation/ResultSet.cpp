@@ -1,5 +1,6 @@
 #include "presentation/ResultSet.h"
 
+#include "presentation/AmountEntry.h"
 #include "ui/Errors.h"
 
 #include <QLocale>
@@ -7,20 +8,6 @@
 namespace presentation {
 
 namespace {
-
-data::Amount amountFromText(const QString& text)
-{
-    // The display format of the default locale, with or without grouping.
-    const QLocale locale;
-    QString plain = text.trimmed();
-    plain.remove(locale.groupSeparator());
-    plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    const auto amount = data::Amount::parse(plain);
-    if (!amount)
-        throw ui::ConversionError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return *amount;
-}
 
 bool isBlankText(const QVariant& v)
 {
@@ -42,7 +29,17 @@ data::Amount Record::amount(const QString& field) const
 
 void Record::setValue(const QString& field, const QVariant& value)
 {
-    const int column = set_.fieldIndex(field);
+    setValue(set_.fieldIndex(field), value);
+}
+
+data::Amount Record::amount(int column) const
+{
+    const QVariant& v = values_.at(column);
+    return v.isValid() ? v.value<data::Amount>() : data::Amount();
+}
+
+void Record::setValue(int column, const QVariant& value)
+{
     values_[column] = set_.assigned(column, value);
 }
 
@@ -64,26 +61,46 @@ int ResultSet::findField(const QString& name) const
 int ResultSet::fieldIndex(const QString& name) const
 {
     const int column = findField(name);
-    if (column < 0) {
-        const QString prefix =
-            objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
-        throw ui::DataAccessError(prefix + QStringLiteral("Field '%1' not found").arg(name));
-    }
+    if (column < 0)
+        throw missingField(name);
     return column;
+}
+
+ui::DataAccessError ResultSet::missingField(const QString& name) const
+{
+    const QString prefix = objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
+    return ui::DataAccessError(prefix + QStringLiteral("Field '%1' not found").arg(name));
 }
 
 void ResultSet::load(const std::vector<QVariantList>& rows)
 {
+    loadRows(rows, dataColumns_);
+}
+
+void ResultSet::load(const data::fb::Rows& rows)
+{
+    QList<int> columns;
+    for (const data::fb::Column& column : rows.columns)
+        columns.append(findField(column.name));
+    for (const int dataColumn : dataColumns_)
+        if (!columns.contains(dataColumn))
+            throw missingField(fields_[dataColumn].name);
+    loadRows(rows.rows, columns);
+}
+
+void ResultSet::loadRows(const std::vector<QVariantList>& rows, const QList<int>& columns)
+{
     std::vector<QVariantList> loaded;
     loaded.reserve(rows.size());
     for (const QVariantList& row : rows) {
-        if (row.size() != dataColumns_.size())
+        if (row.size() != columns.size())
             throw ui::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
                                           .arg(row.size())
-                                          .arg(dataColumns_.size()));
+                                          .arg(columns.size()));
         QVariantList values(fields_.size());
-        for (int i = 0; i < dataColumns_.size(); ++i)
-            values[dataColumns_[i]] = assigned(dataColumns_[i], row[i]);
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i] >= 0)
+                values[columns[i]] = assigned(columns[i], row[i]);
         calculate(values);
         loaded.push_back(std::move(values));
     }
@@ -153,8 +170,7 @@ QVariant ResultSet::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const Field& field = fields_.at(section);
-    return field.label.isEmpty() ? field.name : field.label;
+    return fields_.at(section).title();
 }
 
 Qt::ItemFlags ResultSet::flags(const QModelIndex& index) const
@@ -194,7 +210,7 @@ QVariant ResultSet::assigned(int column, const QVariant& value) const
     case FieldKind::Amount: {
         const data::Amount amount = value.metaType() == QMetaType::fromType<data::Amount>()
                                         ? value.value<data::Amount>()
-                                        : amountFromText(value.toString());
+                                        : typedAmount(value.toString(), QLocale());
         return amount.isEmpty() ? QVariant() : QVariant::fromValue(amount);
     }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/Amount.h"
+#include "data/Firebird.h"
 #include "presentation/Field.h"
+#include "ui/Errors.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -20,6 +22,10 @@ public:
     QVariant value(const QString& field) const;
     data::Amount amount(const QString& field) const; // empty when NULL
     void setValue(const QString& field, const QVariant& value);
+    // The same by column, for steps that look their fields up once.
+    const QVariant& value(int column) const { return values_.at(column); }
+    data::Amount amount(int column) const;
+    void setValue(int column, const QVariant& value);
 
 private:
     friend class ResultSet;
@@ -52,6 +58,9 @@ public:
     // Replaces all rows. Each row holds the values of the data fields in field order;
     // calculated fields are left out and computed here.
     void load(const std::vector<QVariantList>& rows);
+    // The same from a query's rows, whose columns are matched to the data fields by name.
+    // A data field the query lacks raises "Field 'X' not found".
+    void load(const data::fb::Rows& rows);
 
     QVariant value(int row, int column) const { return rows_.at(row).at(column); }
     QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
@@ -72,6 +81,9 @@ private:
     friend class Record;
     // A value as the field keeps it: converted to the field's kind, texts cut to width.
     QVariant assigned(int column, const QVariant& value) const;
+    ui::DataAccessError missingField(const QString& name) const;
+    // Loads rows whose value i belongs to the data field at columns[i].
+    void loadRows(const std::vector<QVariantList>& rows, const QList<int>& columns);
     void calculate(QVariantList& values) const;
 
     QList<Field> fields_;

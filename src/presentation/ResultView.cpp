@@ -1,21 +1,14 @@
 #include "presentation/ResultView.h"
 
+#include "presentation/Palette.h"
 #include "ui/Errors.h"
 
-#include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
 
 namespace presentation {
 
 namespace {
-
-const QColor oddRow(0xEF, 0xEF, 0xE6);
-const QColor evenRow(0xD1, 0xDC, 0xCF);
-const QColor notFound(0xC0, 0xC0, 0xC0);
-const QColor difference(0xFF, 0x00, 0x00);
-const QColor selectedDifference(0x00, 0x00, 0x00);
-const QColor selected(0xF7, 0xDE, 0x9C);
 
 // Orders two values of one field; NULL comes first.
 int compareValues(FieldKind kind, const QVariant& a, const QVariant& b)
@@ -40,12 +33,35 @@ int compareValues(FieldKind kind, const QVariant& a, const QVariant& b)
 } // namespace
 
 ResultView::ResultView(ResultSet& source, QObject* parent)
-    : QSortFilterProxyModel(parent), source_(source),
-      situacao_(source.findField(QStringLiteral("SITUACAO"))),
-      campos_(source.findField(QStringLiteral("CAMPOS")))
+    : QSortFilterProxyModel(parent), source_(source)
 {
     setSourceModel(&source);
     sort(0);
+}
+
+void ResultView::setRowRules(const QString& field, QList<RowRule> rules)
+{
+    ruleField_ = source_.fieldIndex(field);
+    rules_ = std::move(rules);
+}
+
+void ResultView::setHintField(const QString& field)
+{
+    hintField_ = source_.fieldIndex(field);
+}
+
+const RowRule* ResultView::ruleOf(const QModelIndex& index) const
+{
+    if (ruleField_ < 0 || rules_.isEmpty())
+        return nullptr;
+    const QVariant value = source_.value(mapToSource(index).row(), ruleField_);
+    if (!value.isValid())
+        return nullptr;
+    const QString text = value.toString();
+    for (const RowRule& rule : rules_)
+        if (rule.value == text)
+            return &rule;
+    return nullptr;
 }
 
 void ResultView::setFilter(const Filter& filter)
@@ -141,30 +157,30 @@ QVariant ResultView::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const auto situation = [&] {
-        return situacao_ < 0 ? QString()
-                             : source_.value(mapToSource(index).row(), situacao_).toString();
-    };
     switch (role) {
-    case Qt::BackgroundRole: {
-        const QString code = situation();
-        if (code == QLatin1String("DF"))
-            return difference;
-        if (code == QLatin1String("NE"))
-            return notFound;
+    case Qt::BackgroundRole:
+        if (const RowRule* rule = ruleOf(index))
+            return rule->colours.background;
         // Position in this view, counted from 1: odd rows light, even rows green.
-        return index.row() % 2 == 0 ? oddRow : evenRow;
+        return index.row() % 2 == 0 ? colour::oddRow : colour::evenRow;
+    case Qt::ForegroundRole: {
+        const RowRule* rule = ruleOf(index);
+        if (!rule)
+            return QColor(Qt::black);
+        return rule->colours.foreground.isValid()
+                   ? rule->colours.foreground
+                   : QGuiApplication::palette().color(QPalette::WindowText);
     }
-    case Qt::ForegroundRole:
-        return situation() == QLatin1String("DF")
-                   ? QGuiApplication::palette().color(QPalette::WindowText)
-                   : QColor(Qt::black);
-    case SelectedBackgroundRole:
-        return situation() == QLatin1String("DF") ? selectedDifference : selected;
-    case SelectedForegroundRole:
-        return situation() == QLatin1String("DF") ? QColor(Qt::white) : QColor(Qt::black);
-    case CamposRole:
-        return campos_ < 0 ? QVariant() : source_.value(mapToSource(index).row(), campos_);
+    case SelectedBackgroundRole: {
+        const RowRule* rule = ruleOf(index);
+        return rule ? rule->colours.selectedBackground : colour::selectedCell;
+    }
+    case SelectedForegroundRole: {
+        const RowRule* rule = ruleOf(index);
+        return rule ? rule->colours.selectedForeground : QColor(Qt::black);
+    }
+    case HintRole:
+        return hintField_ < 0 ? QVariant() : source_.value(mapToSource(index).row(), hintField_);
     default:
         return QSortFilterProxyModel::data(index, role);
     }

@@ -3,6 +3,7 @@
 #include "presentation/Filter.h"
 #include "presentation/ResultSet.h"
 
+#include <QColor>
 #include <QSortFilterProxyModel>
 
 namespace presentation {
@@ -11,21 +12,41 @@ namespace presentation {
 enum GridRole {
     // Background of a selected or focused cell.
     SelectedBackgroundRole = Qt::UserRole + 1,
-    // Its text colour: white on the black of a "DF" row, which would hide black text.
+    // Its text colour.
     SelectedForegroundRole,
-    // The row's CAMPOS text, shown as a hint; invalid when the result set has no such field.
-    CamposRole,
+    // The row's hint text; invalid when the view has no hint field.
+    HintRole,
+};
+
+// How the rows of one kind are painted. An invalid foreground stands for the platform's
+// window-text colour, read when the cell is painted.
+struct RowColours {
+    QColor background;
+    QColor foreground;
+    QColor selectedBackground;
+    QColor selectedForeground;
+};
+
+// The colours of the rows whose value in the rule field equals `value`.
+struct RowRule {
+    QString value;
+    RowColours colours;
 };
 
 // What the grid and the reports see of a result set: its rows under the filter, in the order
-// of the key fields or of the active sort definition. Row colours come from the row's
-// SITUACAO and from its position in this view, so filtering and sorting recolour the rows.
+// of the key fields or of the active sort definition. Rows that no rule names alternate in
+// two light colours by their position in this view, so filtering and sorting recolour them.
 class ResultView : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit ResultView(ResultSet& source, QObject* parent = nullptr);
 
     ResultSet& resultSet() const { return source_; }
+
+    // The rules that colour rows by the value of one field; they replace earlier ones.
+    void setRowRules(const QString& field, QList<RowRule> rules);
+    // The field whose text the grid shows as the hint of a row.
+    void setHintField(const QString& field);
 
     // One expression and one switch; switching off keeps the expression.
     void setFilter(const Filter& filter);
@@ -47,6 +68,12 @@ public:
     void setActiveSort(const QString& name);
     // The active sort definition's name; empty while the key order rules.
     QString activeSort() const;
+    // Its column and direction; -1 while the key order rules.
+    int activeSortColumn() const { return active_ < 0 ? -1 : definitions_.at(active_).column; }
+    bool activeSortDescending() const
+    {
+        return active_ >= 0 && definitions_.at(active_).descending;
+    }
 
     // A click on the title of the column showing field F: first click ascending, the next
     // descending and so on. Returns false when the click is ignored (calculated fields).
@@ -77,9 +104,13 @@ private:
     bool accepts(int sourceRow, const Filter& filter, const QList<int>& columns) const;
     void sortBy(QList<SortKey> keys);
 
+    // The rule of a view row; null for a row no rule names.
+    const RowRule* ruleOf(const QModelIndex& index) const;
+
     ResultSet& source_;
-    const int situacao_;
-    const int campos_;
+    int ruleField_ = -1;
+    QList<RowRule> rules_;
+    int hintField_ = -1;
 
     Filter filter_;
     QList<int> filterColumns_;

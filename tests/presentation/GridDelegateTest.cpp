@@ -40,6 +40,7 @@ TEST(GridDelegate, PaintsSelectedCellsWithTheSelectedBackground)
     auto set = rows::ledgerSet();
     set->load({rows::row(1, "1", "A"), rows::row(1, "2", "B", "DF")});
     presentation::ResultView view(*set);
+    view.setRowRules("SITUACAO", rows::situationRules());
     EXPECT_EQ(painted(view.index(0, 0), {}), QColor(0xEF, 0xEF, 0xE6));
     EXPECT_EQ(painted(view.index(1, 0), {}), QColor(0xFF, 0, 0));
     EXPECT_EQ(painted(view.index(0, 0), QStyle::State_Selected), QColor(0xF7, 0xDE, 0x9C));

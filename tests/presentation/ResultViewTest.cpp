@@ -170,6 +170,8 @@ TEST(ResultView, PaintsRowsByTheirSituationAndViewPosition)
     set->load({rows::row(1, "1", "A"), rows::row(1, "2", "B"), rows::row(1, "3", "C", "NE"),
                rows::row(1, "4", "D", "DF"), rows::row(1, "5", "E")});
     ResultView view(*set);
+    view.setRowRules("SITUACAO", rows::situationRules());
+    view.setHintField("CAMPOS");
 
     const QColor backgrounds[] = {odd, even, QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0, 0), odd};
     for (int r = 0; r < 5; ++r) {
@@ -192,5 +194,5 @@ TEST(ResultView, PaintsRowsByTheirSituationAndViewPosition)
     view.titleClick("CONTACONTABIL"); // descending: 5, 4, 3, 2, 1
     EXPECT_EQ(colour(view, 3, Qt::BackgroundRole), even);
     EXPECT_EQ(colour(view, 4, Qt::BackgroundRole), odd);
-    EXPECT_EQ(view.index(4, 0).data(presentation::CamposRole).toString(), "CAMPOS DE 1");
+    EXPECT_EQ(view.index(4, 0).data(presentation::HintRole).toString(), "CAMPOS DE 1");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/ResultSet.h"
+#include "presentation/ResultView.h"
 
 #include <memory>
 
@@ -41,6 +42,16 @@ inline QVariantList row(qint64 entity, const QString& account, const QString& na
             QVariant::fromValue(data::Amount::fromCents(final14)),
             marca,
             "CAMPOS DE " + account};
+}
+
+// The findings' colours as an analysis installs them: red "DF" rows (platform text colour,
+// white on the black of a selected cell), silver "NE" rows.
+inline QList<presentation::RowRule> situationRules()
+{
+    return {{"DF", {QColor(0xFF, 0, 0), QColor(), QColor(Qt::black), QColor(Qt::white)}},
+            {"NE",
+             {QColor(0xC0, 0xC0, 0xC0), QColor(Qt::black), QColor(0xF7, 0xDE, 0x9C),
+              QColor(Qt::black)}}};
 }
 
 } // namespace rows
