@@ -3,7 +3,7 @@
 // rows inserted the naive way (one statement text per record, each committed by itself).
 //   bench_ledger_import [records]
 #include "SilentSeams.h"
-#include "analysis/LedgerAnalysis.h"
+#include "analysis/Analysis.h"
 #include "data/DataModule.h"
 #include "demo/DocumentGenerator.h"
 #include "demo/Installation.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         dm.DataModuleCreate();
         dm.Conexao->open();
         intake::XmlIntake intake(dm);
-        analysis::LedgerAnalysis ledger(dm, intake);
+        analysis::Analysis ledger(analysis::ledgerAnalysis(), dm, intake);
 
         QStringList documents;
         for (int month = 1; month <= 14; ++month)

@@ -129,24 +129,25 @@ QList<presentation::Field> ContinuityRule::fields() const
             Field::text(QStringLiteral("DESCSITUACAO"), v.descSituacaoWidth, Field::Calculated)};
 }
 
-void ContinuityRule::calcFields(presentation::Record& row) const
+presentation::ResultSet::CalcFields ContinuityRule::bind(const presentation::ResultSet& set) const
 {
-    static const auto names = [](const QString& prefix) {
-        std::array<QString, 14> n;
-        for (int m = 1; m <= 14; ++m)
-            n[m - 1] = prefix + QString::number(m);
-        return n;
-    };
-    static const std::array<QString, 14> initialNames = names(QStringLiteral("SALDOINICIAL"));
-    static const std::array<QString, 14> finalNames = names(QStringLiteral("SALDOFINAL"));
-    MonthBalances balances;
-    for (int i = 0; i < 14; ++i) {
-        balances.initial[i] = row.amount(initialNames[i]);
-        balances.final[i] = row.amount(finalNames[i]);
+    std::array<int, 14> initial{}, final{};
+    for (int m = 1; m <= 14; ++m) {
+        initial[m - 1] = set.fieldIndex(QStringLiteral("SALDOINICIAL") + QString::number(m));
+        final[m - 1] = set.fieldIndex(QStringLiteral("SALDOFINAL") + QString::number(m));
     }
-    const Situation s = evaluate(balances);
-    row.setValue(QStringLiteral("SITUACAO"), s.code);
-    row.setValue(QStringLiteral("DESCSITUACAO"), s.description);
+    const int code = set.fieldIndex(QStringLiteral("SITUACAO"));
+    const int description = set.fieldIndex(QStringLiteral("DESCSITUACAO"));
+    return [this, initial, final, code, description](presentation::Record& row) {
+        MonthBalances balances;
+        for (int i = 0; i < 14; ++i) {
+            balances.initial[i] = row.amount(initial[i]);
+            balances.final[i] = row.amount(final[i]);
+        }
+        const Situation s = evaluate(balances);
+        row.setValue(code, s.code);
+        row.setValue(description, s.description);
+    };
 }
 
 } // namespace analysis

@@ -1,26 +1,31 @@
 #pragma once
 
-#include <QWidget>
+#include "analysis/AnalysisWindow.h"
 
-namespace data {
-class TDM;
-}
+class QComboBox;
 
 namespace analysis {
 
-class TitleBar;
-
-// The current-account analysis window, opened as the main window's only MDI child; it frees
-// itself when closed.
-class TFrmContaCorrente : public QWidget {
+// "Analisador de Saldos do Arquivo Conta Corrente": imports one month of current-account
+// balances at a time and shows every stored month side by side, marked by the continuity
+// rule; its filter panel searches by tag, account, content of the tag and account name. Typed
+// cells change the loaded row only.
+class TFrmContaCorrente : public AnalysisWindow {
     Q_OBJECT
 public:
-    explicit TFrmContaCorrente(data::TDM& dm, QWidget* parent = nullptr);
+    TFrmContaCorrente(data::TDM& dm, intake::XmlIntake& intake, QWidget* parent = nullptr);
 
-    TitleBar* titleBar;
+    QComboBox* cbtag;
+    QLineEdit* EdtConta;
+    QLineEdit* EdtNome;
+    QLineEdit* EdtTag;
+    QPushButton* BTNFILTRAR;
+
+    void BTNFILTRARClick();
 
 private:
-    data::TDM& dm_;
+    // Each read of the stored rows lists the stored tags anew.
+    void CdsComparaAfterOpen();
 };
 
 } // namespace analysis

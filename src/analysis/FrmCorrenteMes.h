@@ -1,26 +1,22 @@
 #pragma once
 
-#include <QWidget>
+#include "analysis/AnalysisWindow.h"
 
-namespace data {
-class TDM;
-}
+class QComboBox;
 
 namespace analysis {
 
-class TitleBar;
-
-// The same-month comparison analysis window, opened as the main window's only MDI child; it frees
-// itself when closed.
-class TFrmCorrenteMes : public QWidget {
+// "Comparar 2 xmls de contas correntes": two current-account documents of one month, imported
+// into the slots "ARQUIVO 01" and "ARQUIVO 02", paired by key and compared field by field.
+class TFrmCorrenteMes : public AnalysisWindow {
     Q_OBJECT
 public:
-    explicit TFrmCorrenteMes(data::TDM& dm, QWidget* parent = nullptr);
+    TFrmCorrenteMes(data::TDM& dm, intake::XmlIntake& intake, QWidget* parent = nullptr);
 
-    TitleBar* titleBar;
+    QComboBox* CbTipo;
 
-private:
-    data::TDM& dm_;
+protected:
+    int importSlot() const override;
 };
 
 } // namespace analysis

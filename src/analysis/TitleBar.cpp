@@ -1,6 +1,6 @@
 #include "analysis/TitleBar.h"
 
-#include "presentation/Fonts.h"
+#include "presentation/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,8 +18,8 @@ void TitleBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor(0x53, 0xA6, 0xA7));
-    gradient.setColorAt(1, QColor(0x40, 0x80, 0x80));
+    gradient.setColorAt(0, presentation::colour::titleTop);
+    gradient.setColorAt(1, presentation::colour::titleBottom);
     painter.fillRect(rect(), gradient);
     painter.setPen(Qt::white);
     painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text_);

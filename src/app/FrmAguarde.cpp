@@ -1,7 +1,7 @@
 #include "app/FrmAguarde.h"
 
 #include "app/Pictures.h"
-#include "presentation/Fonts.h"
+#include "presentation/Palette.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "app/FrmAguardeVista.h"
 
 #include "app/Pictures.h"
-#include "presentation/Fonts.h"
+#include "presentation/Palette.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,7 +17,7 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget* parent)
     setObjectName(QStringLiteral("frmAguardeVista"));
     setFixedSize(400, 100);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(192, 220, 192));
+    palette.setColor(QPalette::Window, presentation::colour::moneyGreen);
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);

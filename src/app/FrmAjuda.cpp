@@ -1,6 +1,6 @@
 #include "app/FrmAjuda.h"
 
-#include "presentation/Fonts.h"
+#include "presentation/Palette.h"
 
 #include <QLabel>
 #include <QPushButton>

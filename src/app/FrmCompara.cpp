@@ -7,7 +7,7 @@
 #include "app/Pictures.h"
 #include "app/StatusPanes.h"
 #include "data/DataModule.h"
-#include "presentation/Fonts.h"
+#include "presentation/Palette.h"
 #include "settings/Paths.h"
 
 #include <QDateTime>
@@ -98,7 +98,7 @@ TFrmCompara::TFrmCompara(data::TDM& dm, intake::XmlIntake& intake, ui::Environme
 
 QWidget* TFrmCompara::createHeader()
 {
-    QWidget* header = colouredPanel(QColor(0, 127, 128));
+    QWidget* header = colouredPanel(presentation::colour::headerTeal);
     header->setObjectName(QStringLiteral("Panel1"));
     header->setFixedHeight(65);
     auto* headerLayout = new QHBoxLayout(header);
@@ -108,8 +108,8 @@ QWidget* TFrmCompara::createHeader()
     bordered->setFrameShape(QFrame::Box);
     bordered->setLineWidth(1);
     QPalette palette = bordered->palette();
-    palette.setColor(QPalette::Window, QColor(215, 242, 255));
-    palette.setColor(QPalette::WindowText, QColor(215, 242, 255));
+    palette.setColor(QPalette::Window, presentation::colour::headerLightBlue);
+    palette.setColor(QPalette::WindowText, presentation::colour::headerLightBlue);
     bordered->setPalette(palette);
     bordered->setAutoFillBackground(true);
     headerLayout->addWidget(bordered);
@@ -277,12 +277,12 @@ void TFrmCompara::RzToolButton1Click()
 
 void TFrmCompara::RzToolButton2Click()
 {
-    openAnalysisWindow([this] { return new analysis::TFrmContaCorrente(dm_); });
+    openAnalysisWindow([this] { return new analysis::TFrmContaCorrente(dm_, intake_); });
 }
 
 void TFrmCompara::RzToolButton3Click()
 {
-    openAnalysisWindow([this] { return new analysis::TFrmCorrenteMes(dm_); });
+    openAnalysisWindow([this] { return new analysis::TFrmCorrenteMes(dm_, intake_); });
 }
 
 void TFrmCompara::RzToolButton4Click()

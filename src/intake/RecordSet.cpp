@@ -149,8 +149,12 @@ QString RecordSet::textOf(const QVariant& value) const
 
 QString RecordSet::text(qsizetype row, const QString& field)
 {
-    const int i = fieldIndex(field);
-    return textOf(rowAt(row)[std::size_t(i)]);
+    return text(row, fieldIndex(field));
+}
+
+QString RecordSet::text(qsizetype row, int field)
+{
+    return textOf(rowAt(row).at(std::size_t(field)));
 }
 
 void RecordSet::setIndexFieldNames(const QString& names)

@@ -42,6 +42,9 @@ public:
     // These settle a pending row first.
     qsizetype recordCount();
     QString text(qsizetype row, const QString& field);
+    // The same by field number, for readers that look their fields up once.
+    int fieldIndex(const QString& name) const;
+    QString text(qsizetype row, int field);
     // "TAG;CONTA;CORRENTE": ascending, each field in turn; rows with equal keys keep their
     // stored order.
     void setIndexFieldNames(const QString& names);
@@ -49,7 +52,6 @@ public:
 private:
     using Row = std::vector<QVariant>;
 
-    int fieldIndex(const QString& name) const;
     void requireOpen() const;
     void settle();
     const Row& rowAt(qsizetype row);

@@ -130,10 +130,12 @@ void XmlIntake::clearWorkingValues()
     CONTA.clear();
 }
 
-void XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
+Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
 {
     if (!XMLDoc.isActive())
         throw ui::Error(QStringLiteral("Nenhum documento XML carregado!"));
+    ESTADO_CARGA = 0;
+    REGISTRO_COMPLETO = true;
     wait_ = dm_.env.waits.openPlain(QStringLiteral("Carregando XML..."));
     wait_->processEvents();
 
@@ -159,6 +161,7 @@ void XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
     }
     wait_.reset();
     titles_.reset();
+    return {ESTADO_CARGA != 99, MES_XML, target};
 }
 
 void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)

@@ -15,6 +15,18 @@ namespace intake {
 inline const QString kValidationQuestion =
     QStringLiteral("Deseja efetuar a validação do arquivo?\rEste processo pode ser demorado!!!!");
 
+// What one load produced.
+struct Load {
+    // False when the document was refused (wrong kind, other fiscal year); the person has been
+    // told why and nothing of it is to be stored.
+    bool accepted = false;
+    // The month text of the document's last GEN:MESEXERCICIO, as written; the month of the
+    // previous load when the document has none.
+    QString month;
+    // CdsArq1 or CdsArqContabil, filled anew.
+    RecordSet* records = nullptr;
+};
+
 // The data module's AUDESP intake: the loaded document, schema validation, and the walk that
 // fills the two extracted record sets. One instance lives beside the data module for the
 // whole run; the analysis windows set and read its shared values around each import.
@@ -38,8 +50,9 @@ public:
 
     // Walks XMLDoc in current-account (Num 1) or ledger (Num 2) mode and fills CdsArq1 or
     // CdsArqContabil anew; Arq only names the document. A refused document ends with
-    // ESTADO_CARGA 99 after its warning.
-    void carregar(const QString& Arq, int Num);
+    // ESTADO_CARGA 99 after its warning. Each load starts from ESTADO_CARGA 0 and
+    // REGISTRO_COMPLETO true.
+    Load carregar(const QString& Arq, int Num);
     void PERCORRE_XML(pugi::xml_node XmlNode, int Num);
     void CARREGA_CONTABIL(pugi::xml_node XmlNode);
     void CARREGA_CORRENTE(pugi::xml_node XmlNode);
@@ -51,8 +64,7 @@ public:
     RecordSet CdsArq1{currentAccountLayout()};
     RecordSet CdsArqContabil{ledgerLayout()};
 
-    // Shared with the analysis windows.
-    QString CAMINHO_XML;
+    // The state of the walk, kept for whoever looks after a load.
     QString MES_XML;
     int ESTADO_CARGA = 0; // 0 nothing accepted yet, 1 document element accepted, 99 refused
     bool REGISTRO_COMPLETO = true;

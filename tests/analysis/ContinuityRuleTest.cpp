@@ -150,7 +150,7 @@ TEST(ContinuityRule, CalculatesTheFieldsOfLoadedRows)
         }
         fields += rule.fields();
         presentation::ResultSet set(fields);
-        set.setCalcFields([&rule](presentation::Record& r) { rule.calcFields(r); });
+        set.setCalcFields(rule.bind(set));
 
         QVariantList row(1 + 14 * 3);
         row[0] = QString("1111");

@@ -1,23 +1,23 @@
-#include "analysis/LedgerAnalysis.h"
+#include "analysis/Analysis.h"
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
 #include "support/InstalledProgram.h"
 
 #include <QRegularExpression>
 
-using analysis::LedgerAnalysis;
+using analysis::Analysis;
 using tools::DocumentOptions;
 
 namespace {
 
 // The ledger analysis on a freshly started installation.
 struct LedgerImport : testing_support::InstalledProgram {
-    std::unique_ptr<LedgerAnalysis> ledger;
+    std::unique_ptr<Analysis> ledger;
 
     void SetUp() override
     {
         InstalledProgram::SetUp();
-        ledger = std::make_unique<LedgerAnalysis>(*dm, *intake);
+        ledger = std::make_unique<Analysis>(analysis::ledgerAnalysis(), *dm, *intake);
         ledger->reopen();
     }
     void TearDown() override
@@ -168,16 +168,16 @@ TEST_F(LedgerImport, AFailingInsertLeavesTheTableExactlyAsBefore)
     ASSERT_TRUE(import(document("marco.xml", march)));
     const QStringList before = table();
 
-    // The same month again, with an amount the database cannot convert half-way through;
-    // the person chose not to validate, so it reaches the database.
-    QByteArray broken = tools::generateDocument(march);
-    const int at = broken.indexOf("<SaldoFinal>", broken.size() / 2);
-    const int end = broken.indexOf("</SaldoFinal>", at);
-    broken.replace(at + 12, end - at - 12, "12,50");
+    // The same month again; the database refuses the sixth of its eight rows.
+    data::fb::Connection& db = dm->ConexaoXML->connection();
+    db.execute("CREATE EXCEPTION RECUSADO 'registro recusado'");
+    db.execute("CREATE TRIGGER RECUSA FOR COMPARACONTABIL BEFORE INSERT AS BEGIN IF "
+               "(NEW.CONTACONTABIL = '" +
+               tools::chartOfAccounts()[5].code + "') THEN EXCEPTION RECUSADO; END");
     bool gridEnabled = false;
-    QObject::connect(ledger.get(), &LedgerAnalysis::gridEnabledChanged,
+    QObject::connect(ledger.get(), &Analysis::gridEnabledChanged,
                      [&](bool on) { gridEnabled = on; });
-    EXPECT_THROW(import(document("quebrado.xml", broken), false), data::fb::DriverError);
+    EXPECT_THROW(import(document("outra.xml", march), false), data::fb::DriverError);
     EXPECT_EQ(table(), before);
     EXPECT_TRUE(gridEnabled);
     EXPECT_EQ(seams.waits.open, 0);

@@ -253,8 +253,8 @@ TEST_F(Cli, ARefusedDocumentStopsTheImportAndStoresNothing)
          {},
          "Arquivo XML não é de Conta Contábil!!!\n"},
         {"invalid", badAmount, {}, "Operação Cancelada!!!\nArquivo XML com Erros, verifique!!!\n"},
-        // Past validation the database refuses the amount; the import is undone whole.
-        {"unconvertible", badAmount, {"--no-validate"}, "O seguinte erro ocorreu...\nErro:"},
+        // Past validation the amount is still refused; nothing of the document is stored.
+        {"unconvertible", badAmount, {"--no-validate"}, "Data ou Número Inválido."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +298,67 @@ TEST_F(Cli, CsvOpensInABrazilianSpreadsheet)
     EXPECT_EQ(lines[1], cells.join(';'));
     ASSERT_GE(cells[3].indexOf(','), 4); // thousands, written without a group separator
     EXPECT_EQ(lines[2], "");
+}
+
+TEST_F(Cli, CurrentAccountsAndTheSameMonthComparison)
+{
+    DocumentOptions o;
+    o.kind = DocumentOptions::CurrentAccount;
+    o.records = 8;
+    QStringList months;
+    for (int month = 1; month <= 2; ++month) {
+        o.month = month;
+        o.discontinuities = month == 2 ? std::vector<int>{5} : std::vector<int>{};
+        months << write(QString("cc%1.xml").arg(month), tools::generateDocument(o));
+    }
+    const Outcome imported = cli(QStringList{"import", "current"} + months);
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.text().endsWith(
+        "\nForam Importados 8 registros\n"
+        "Foram encontrados 1 registro(s) com diferença de saldo.\n"
+        "Foram encontrados 0 registro(s) com saldo inicial diferente de 0 e não encontrado em "
+        "meses anteriores.\n"))
+        << imported.text().toStdString();
+
+    const Outcome all = cli({"findings", "current"});
+    ASSERT_EQ(all.code, 0) << all.err.toStdString();
+    const QStringList lines = all.text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 8);
+    const QStringList header = lines[0].split('\t');
+    ASSERT_EQ(header.size(), 4 + 14 * 4 + 3);
+    EXPECT_EQ(header.mid(0, 5), (QStringList{"Tag", "Conta", "Nome da Conta", "Conteúdo da Tag",
+                                             "Saldo Inicial Mês 01"}));
+    EXPECT_EQ(header.mid(60), (QStringList{"CAMPOS", "SITUACAO", "DESCSITUACAO"}));
+    const Outcome only = cli({"findings", "current", "--only-inconsistencies"});
+    const QStringList found = only.text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_TRUE(
+        found[1].endsWith("\tDF\tSALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO"));
+
+    // The same month twice, the second with the natures of one record flipped.
+    o.month = 3;
+    o.discontinuities = {};
+    const QString sent = write("enviado.xml", tools::generateDocument(o));
+    o.natureChanges = {2};
+    const QString again = write("gerado.xml", tools::generateDocument(o));
+    EXPECT_EQ(cli({"import", "pair", "--slot", "1", sent}).code, 0);
+    const Outcome second = cli({"import", "pair", "--slot=2", again});
+    ASSERT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.text().endsWith("Foram Importados 8 registros\n"
+                                       "Foram encontrados 1 registro(s) com diferença de saldo.\n"))
+        << second.text().toStdString();
+    const QStringList pair =
+        cli({"findings", "pair", "--only-inconsistencies"}).text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pair.size(), 2);
+    EXPECT_TRUE(pair[0].startsWith("TAG\tCONTA\tNOME_COMPLA\tCORRENTE\tNATINICIAL1\t"));
+    EXPECT_TRUE(
+        pair[1].endsWith("\tDF\tNATUREZA FINAL DO XML 1 DIFERENTE DA NATUREZA FINAL DO XML 2"));
+
+    for (const QString analysis : {"current", "pair"}) {
+        const Outcome cleared = cli({"clear", analysis, "--yes"});
+        EXPECT_EQ(cleared.code, 0) << cleared.err.toStdString();
+        EXPECT_EQ(cli({"findings", analysis}).text().count('\n'), 1);
+    }
 }
 
 TEST_F(Cli, ClearingAsksForYes)
@@ -358,7 +419,11 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         {"validate"},
         {"validate", "a.xml", "b.xml"},
         {"import", "ledger"},
-        {"import", "current", "a.xml"},
+        {"import", "balance", "a.xml"},
+        {"import", "pair", "a.xml"},
+        {"import", "pair", "--slot", "3", "a.xml"},
+        {"import", "pair", "--slot", "1", "a.xml", "b.xml"},
+        {"import", "ledger", "--slot", "1", "a.xml"},
         {"findings", "ledger", "--format", "xml"},
         {"findings", "ledger", "--no-validate"},
         {"findings", "ledger", "extra"},

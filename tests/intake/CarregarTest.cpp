@@ -48,9 +48,6 @@ struct Carregar : IntakeFixture {
     {
         const QString path = file(bytes, name);
         intake->XMLDoc.load(path);
-        intake->ESTADO_CARGA = 0;
-        intake->REGISTRO_COMPLETO = true;
-        intake->CAMINHO_XML = path;
         intake->carregar(path, Num);
     }
     QString cell(intake::RecordSet& set, qsizetype row, const char* field)

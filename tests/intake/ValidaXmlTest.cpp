@@ -62,7 +62,6 @@ TEST_F(ValidaXml, AMissingFileIsRefused)
 TEST_F(ValidaXml, AValidDocumentPassesWhenThePersonAgrees)
 {
     seams.dialogs.answers = {ui::Answer::Yes};
-    intake->CAMINHO_XML = "unchanged";
     EXPECT_TRUE(intake->Valida_xml(file(fixture("ledger_valid.xml"))));
     ASSERT_EQ(seams.dialogs.shown.size(), 1u);
     const ui::UserDialogs::Message& asked = seams.dialogs.shown[0];
@@ -73,7 +72,6 @@ TEST_F(ValidaXml, AValidDocumentPassesWhenThePersonAgrees)
     EXPECT_EQ(seams.waits.texts, QStringList({"Carregando Arquivo...", "Validando..."}));
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_TRUE(intake->XMLDoc.isActive());
-    EXPECT_EQ(intake->CAMINHO_XML, "unchanged");
 }
 
 TEST_F(ValidaXml, AnInvalidDocumentIsShownWithLinePositionAndCause)

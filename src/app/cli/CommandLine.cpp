@@ -6,7 +6,29 @@ namespace cli {
 
 namespace {
 
-const QString kLedger = QStringLiteral("ledger");
+// The analyses by their word, with what "Limpar Dados" of each window empties.
+struct AnalysisWord {
+    QString word;
+    QString data;
+};
+
+const QList<AnalysisWord>& analysisWords()
+{
+    static const QList<AnalysisWord> words{
+        {QStringLiteral("ledger"), QStringLiteral("Conta Contábil")},
+        {QStringLiteral("current"), QStringLiteral("Conta Corrente")},
+        {QStringLiteral("pair"), QStringLiteral("comparação de Conta Corrente do mesmo mês")},
+    };
+    return words;
+}
+
+QString wordList()
+{
+    QStringList words;
+    for (const AnalysisWord& a : analysisWords())
+        words << a.word;
+    return words.join(QStringLiteral(", "));
+}
 
 const QString kGeneralHelp = QStringLiteral(
     "Uso: quintarelo-cli [--program-folder PASTA] COMANDO [ARGUMENTOS]\n"
@@ -14,10 +36,16 @@ const QString kGeneralHelp = QStringLiteral(
     "Executa as operações do analisador de saldos sem abrir as janelas do programa.\n"
     "\n"
     "Comandos:\n"
-    "  validate ARQUIVO          valida um arquivo XML pelo esquema XSD do seu tipo\n"
-    "  import ledger ARQUIVO...  importa arquivos de Conta Contábil (\"Inserir Dados\")\n"
-    "  findings ledger           lista o resultado da análise de Conta Contábil\n"
-    "  clear ledger --yes        apaga os dados inseridos da Conta Contábil (\"Limpar Dados\")\n"
+    "  validate ARQUIVO             valida um arquivo XML pelo esquema XSD do seu tipo\n"
+    "  import ANÁLISE ARQUIVO...    importa arquivos XML (\"Inserir Dados\")\n"
+    "  findings ANÁLISE             lista o resultado da análise\n"
+    "  clear ANÁLISE --yes          apaga os dados inseridos da análise (\"Limpar Dados\")\n"
+    "\n"
+    "Análises:\n"
+    "  ledger    Conta Contábil (janela \"Contas Contábeis\")\n"
+    "  current   Conta Corrente (janela \"Contas Correntes\")\n"
+    "  pair      dois arquivos de Conta Corrente do mesmo mês (janela \"Contas Correntes\n"
+    "            (Mesmo Mês)\")\n"
     "\n"
     "Opções:\n"
     "  --program-folder PASTA    pasta com KELD.INI e AUDESP.INI (padrão: a pasta deste\n"
@@ -32,14 +60,16 @@ const QString kGeneralHelp = QStringLiteral(
 
 struct CommandEntry {
     QString name;
+    Command command;
     QStringList flags; // besides --help and --program-folder
     QString help;
 };
 
 const QList<CommandEntry>& commands()
 {
-    static const QList<CommandEntry> specs{
+    static const QList<CommandEntry> entries{
         {QStringLiteral("validate"),
+         Command::Validate,
          {},
          QStringLiteral(
              "Uso: quintarelo-cli validate ARQUIVO\n"
@@ -51,41 +81,52 @@ const QList<CommandEntry>& commands()
              "Códigos de saída: 0 arquivo válido; 1 arquivo inválido; 2 esquema não encontrado,\n"
              "uso incorreto ou instalação indisponível.\n")},
         {QStringLiteral("import"),
-         {QStringLiteral("--no-validate")},
+         Command::Import,
+         {QStringLiteral("--no-validate"), QStringLiteral("--slot")},
          QStringLiteral(
-             "Uso: quintarelo-cli import ledger ARQUIVO... [--no-validate]\n"
+             "Uso: quintarelo-cli import ledger|current ARQUIVO... [--no-validate]\n"
+             "     quintarelo-cli import pair --slot 1|2 ARQUIVO [--no-validate]\n"
              "\n"
-             "Importa os arquivos de Conta Contábil na ordem dada, como \"Inserir Dados\" da\n"
-             "janela \"Contas Contábeis\": o mês de cada arquivo substitui o mesmo mês já\n"
-             "inserido, e o resumo de cada importação é mostrado. Um arquivo recusado (de outro\n"
-             "tipo, de outro exercício ou inválido) interrompe a importação com a mensagem do\n"
-             "programa; nada dele é gravado.\n"
+             "Importa os arquivos na ordem dada, como \"Inserir Dados\" da janela da análise:\n"
+             "  ledger    arquivos de Conta Contábil; o mês de cada arquivo substitui o mesmo\n"
+             "            mês já inserido\n"
+             "  current   arquivos de Conta Corrente; o mês de cada arquivo substitui o mesmo\n"
+             "            mês já inserido\n"
+             "  pair      um arquivo de Conta Corrente no \"ARQUIVO 01\" (--slot 1) ou no\n"
+             "            \"ARQUIVO 02\" (--slot 2) da comparação do mesmo mês\n"
+             "O resumo de cada importação é mostrado. Um arquivo recusado (de outro tipo, de\n"
+             "outro exercício ou inválido) interrompe a importação com a mensagem do programa;\n"
+             "nada dele é gravado.\n"
              "\n"
              "Opções:\n"
-             "  --no-validate   não valida os arquivos pelo esquema XSD\n")},
+             "  --no-validate   não valida os arquivos pelo esquema XSD\n"
+             "  --slot 1|2      (pair) o arquivo comparado: 1 ou 2\n")},
         {QStringLiteral("findings"),
+         Command::Findings,
          {QStringLiteral("--only-inconsistencies"), QStringLiteral("--format")},
          QStringLiteral(
-             "Uso: quintarelo-cli findings ledger [--only-inconsistencies] [--format tsv|csv]\n"
+             "Uso: quintarelo-cli findings ledger|current|pair [--only-inconsistencies]\n"
+             "                             [--format tsv|csv]\n"
              "\n"
-             "Lista o resultado da análise de Conta Contábil na ordem da grade: as colunas da\n"
-             "grade, depois SITUACAO e DESCSITUACAO.\n"
+             "Lista o resultado da análise na ordem da grade: as colunas da grade, depois as\n"
+             "demais (CAMPOS, SITUACAO e DESCSITUACAO).\n"
              "\n"
              "Opções:\n"
              "  --only-inconsistencies  apenas os registros com diferença de saldo, como\n"
              "                          \"Mostrar apenas registros com Inconsistências\"\n"
              "  --format tsv            (padrão) separado por tabulação, valores com ponto e\n"
-             "                          duas casas decimais, vazio para um mês ausente\n"
+             "                          duas casas decimais, vazio para um valor ausente\n"
              "  --format csv            para planilhas: separado por \";\", vírgula decimal,\n"
              "                          UTF-8 com BOM\n")},
         {QStringLiteral("clear"),
+         Command::Clear,
          {QStringLiteral("--yes")},
-         QStringLiteral("Uso: quintarelo-cli clear ledger --yes\n"
+         QStringLiteral("Uso: quintarelo-cli clear ledger|current|pair --yes\n"
                         "\n"
-                        "Apaga todos os dados inseridos da Conta Contábil, como \"Limpar Dados\",\n"
-                        "sem perguntar: --yes confirma a operação.\n")},
+                        "Apaga todos os dados inseridos da análise, como \"Limpar Dados\" da sua\n"
+                        "janela, sem perguntar: --yes confirma a operação.\n")},
     };
-    return specs;
+    return entries;
 }
 
 UsageError usage(const QString& problem, const QString& command = {})
@@ -118,11 +159,13 @@ Invocation parseArguments(const QStringList& arguments)
 {
     const QString kProgramFolder = QStringLiteral("--program-folder");
     const QString kFormat = QStringLiteral("--format");
+    const QString kSlot = QStringLiteral("--slot");
 
     Invocation invocation;
     QStringList words; // the command, the analysis and the files, in order
     QStringList flags;
     QString format;
+    QString slot;
     bool help = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -133,6 +176,9 @@ Invocation parseArguments(const QStringList& arguments)
         else if (isOption(argument, kFormat)) {
             format = optionValue(arguments, i, kFormat);
             flags << kFormat;
+        } else if (isOption(argument, kSlot)) {
+            slot = optionValue(arguments, i, kSlot);
+            flags << kSlot;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
             flags << argument;
         else
@@ -157,37 +203,54 @@ Invocation parseArguments(const QStringList& arguments)
     for (const QString& flag : std::as_const(flags))
         if (!entry->flags.contains(flag))
             throw usage(QStringLiteral("Opção desconhecida para %1: %2").arg(name, flag), name);
+    invocation.command = entry->command;
 
-    if (name == QLatin1String("validate")) {
+    if (invocation.command == Command::Validate) {
         if (words.size() != 1)
             throw usage(words.isEmpty() ? QStringLiteral("Informe o arquivo XML.")
                                         : QStringLiteral("Informe apenas um arquivo XML."),
                         name);
-        invocation.command = Command::Validate;
         invocation.files = words;
         return invocation;
     }
 
-    // The other commands name the analysis they work on; later ones join "ledger".
+    // The other commands name the analysis they work on.
     if (words.isEmpty())
-        throw usage(QStringLiteral("Informe a análise: %1").arg(kLedger), name);
-    const QString analysis = words.takeFirst();
-    if (analysis != kLedger)
-        throw usage(
-            QStringLiteral("Análise desconhecida: %1 (disponível: %2)").arg(analysis, kLedger),
-            name);
-    if (name == QLatin1String("import")) {
+        throw usage(QStringLiteral("Informe a análise: %1").arg(wordList()), name);
+    invocation.analysis = words.takeFirst();
+    const auto analysis =
+        std::find_if(analysisWords().begin(), analysisWords().end(),
+                     [&](const AnalysisWord& a) { return a.word == invocation.analysis; });
+    if (analysis == analysisWords().end())
+        throw usage(QStringLiteral("Análise desconhecida: %1 (disponíveis: %2)")
+                        .arg(invocation.analysis, wordList()),
+                    name);
+    const bool pair = invocation.analysis == QLatin1String("pair");
+
+    switch (invocation.command) {
+    case Command::Import:
         if (words.isEmpty())
             throw usage(QStringLiteral("Informe ao menos um arquivo XML."), name);
-        invocation.command = Command::ImportLedger;
+        if (pair != flags.contains(kSlot))
+            throw usage(pair ? QStringLiteral("Informe o arquivo comparado: --slot 1 ou --slot 2.")
+                             : QStringLiteral("A opção --slot é apenas da análise pair."),
+                        name);
+        if (pair) {
+            if (words.size() != 1)
+                throw usage(QStringLiteral("Informe um arquivo XML por vez para a análise pair."),
+                            name);
+            if (slot != QLatin1String("1") && slot != QLatin1String("2"))
+                throw usage(
+                    QStringLiteral("Arquivo comparado desconhecido: %1 (use 1 ou 2)").arg(slot),
+                    name);
+            invocation.slot = slot.toInt();
+        }
         invocation.files = words;
         invocation.validate = !flags.contains(QStringLiteral("--no-validate"));
         return invocation;
-    }
-    if (!words.isEmpty())
-        throw usage(QStringLiteral("Argumento inesperado: %1").arg(words.first()), name);
-    if (name == QLatin1String("findings")) {
-        invocation.command = Command::FindingsLedger;
+    case Command::Findings:
+        if (!words.isEmpty())
+            throw usage(QStringLiteral("Argumento inesperado: %1").arg(words.first()), name);
         invocation.onlyInconsistencies = flags.contains(QStringLiteral("--only-inconsistencies"));
         if (format == QLatin1String("csv"))
             invocation.format = Format::Csv;
@@ -195,12 +258,19 @@ Invocation parseArguments(const QStringList& arguments)
             throw usage(QStringLiteral("Formato desconhecido: %1 (use tsv ou csv)").arg(format),
                         name);
         return invocation;
+    case Command::Clear:
+        if (!words.isEmpty())
+            throw usage(QStringLiteral("Argumento inesperado: %1").arg(words.first()), name);
+        if (!flags.contains(QStringLiteral("--yes")))
+            throw usage(QStringLiteral("Para apagar todos os dados inseridos da %1 sem "
+                                       "perguntar, confirme com --yes.")
+                            .arg(analysis->data),
+                        name);
+        return invocation;
+    case Command::Help:
+    case Command::Validate:
+        break;
     }
-    if (!flags.contains(QStringLiteral("--yes")))
-        throw usage(QStringLiteral("Para apagar todos os dados inseridos da Conta Contábil sem "
-                                   "perguntar, confirme com --yes."),
-                    name);
-    invocation.command = Command::ClearLedger;
     return invocation;
 }
 

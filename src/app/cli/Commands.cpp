@@ -1,6 +1,6 @@
 #include "app/cli/Commands.h"
 
-#include "analysis/LedgerAnalysis.h"
+#include "analysis/Analysis.h"
 #include "app/cli/Console.h"
 #include "app/cli/ConsoleDialogs.h"
 #include "app/cli/ConsoleWaits.h"
@@ -36,8 +36,9 @@ struct Session {
         dialogs.answer(intake::kValidationQuestion,
                        invocation.validate ? ui::Answer::Yes : ui::Answer::No);
         dialogs.requireSchema(invocation.validate);
-        if (invocation.command == Command::ClearLedger) // confirmed by --yes
-            dialogs.answer(analysis::kClearLedgerQuestion, ui::Answer::Yes);
+        if (invocation.command == Command::Clear) // confirmed by --yes
+            dialogs.answer(analysis::analysisNamed(invocation.analysis)->clearQuestion,
+                           ui::Answer::Yes);
     }
 
     // The program's start-up: the analysis database (created when missing) and the accounting
@@ -91,7 +92,9 @@ bool Session::open()
 int Session::run(const Invocation& invocation)
 {
     intake::XmlIntake intake(dm);
-    analysis::LedgerAnalysis ledger(dm, intake);
+    std::optional<analysis::Analysis> analysis;
+    if (const auto* description = analysis::analysisNamed(invocation.analysis))
+        analysis.emplace(*description, dm, intake);
     try {
         switch (invocation.command) {
         case Command::Help: // answered before the installation is opened
@@ -101,24 +104,24 @@ int Session::run(const Invocation& invocation)
                 return kRefused;
             console.out(QStringLiteral("OK\n"));
             break;
-        case Command::ImportLedger:
+        case Command::Import:
             for (int i = 0; i < invocation.files.size(); ++i) {
                 if (i > 0)
                     console.out(QStringLiteral("\n"));
-                if (!ledger.importDocument(invocation.files[i]))
+                if (!analysis->importDocument(invocation.files[i], invocation.slot))
                     return kRefused;
             }
             break;
-        case Command::FindingsLedger:
-            ledger.reopen();
+        case Command::Findings:
+            analysis->reopen();
             if (invocation.onlyInconsistencies) {
-                ledger.view().setFilter(presentation::Filter::situation(QStringLiteral("DF")));
-                ledger.view().setFiltered(true);
+                analysis->view().setFilter(analysis::AnalysisDescription::onlyInconsistencies());
+                analysis->view().setFiltered(true);
             }
-            console.outBytes(findingsTable(ledger.view(), invocation.format));
+            console.outBytes(findingsTable(analysis->view(), invocation.format));
             break;
-        case Command::ClearLedger:
-            ledger.clearAll();
+        case Command::Clear:
+            analysis->clearAll();
             break;
         }
     } catch (const SchemaNotFound& e) {

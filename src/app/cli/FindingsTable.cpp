@@ -47,15 +47,26 @@ QByteArray findingsTable(const presentation::ResultView& view, Format format)
         return written.join(separator) + lineEnd;
     };
 
-    QStringList header;
+    // The grid's columns, then the fields it shows no column for.
+    QList<int> columns;
     for (int column = 0; column < fields.size(); ++column)
-        header << results.headerData(column, Qt::Horizontal).toString();
+        if (fields[column].shown())
+            columns << column;
+    for (int column = 0; column < fields.size(); ++column)
+        if (!fields[column].shown())
+            columns << column;
+
+    QStringList header;
+    for (const int column : columns)
+        header << fields[column].title();
     QString text = line(header);
 
     for (int row = 0; row < view.rowCount(); ++row) {
+        const int source = view.mapToSource(view.index(row, 0)).row();
         QStringList cells;
-        for (const Field& field : fields) {
-            const QVariant value = view.value(row, field.name);
+        for (const int column : columns) {
+            const Field& field = fields[column];
+            const QVariant value = results.value(source, column);
             if (!value.isValid())
                 cells << QString();
             else if (field.kind == FieldKind::Amount)

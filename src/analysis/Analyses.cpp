@@ -1,0 +1,291 @@
+#include "analysis/AnalysisDescription.h"
+#include "analysis/ContinuityRule.h"
+#include "analysis/SameMonthRule.h"
+#include "data/AnalysisSchema.h"
+#include "intake/Vocabulary.h"
+#include "presentation/Palette.h"
+
+namespace analysis {
+
+namespace {
+
+using presentation::Field;
+
+// The four amounts of a month, in the order the pivot reads and the grid shows them.
+const QStringList kMonthAmounts{QStringLiteral("SALDOINICIAL"), QStringLiteral("MOVIMENTOCREDITO"),
+                                QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("SALDOFINAL")};
+
+QString monthTitle(const QString& column, int month)
+{
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("SALDOINICIAL"), QStringLiteral("Saldo Inicial Mês ")},
+        {QStringLiteral("MOVIMENTOCREDITO"), QStringLiteral("Crédito Mês ")},
+        {QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("Débito Mês ")},
+        {QStringLiteral("SALDOFINAL"), QStringLiteral("Saldo Final Mês ")}};
+    return titles.value(column) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString slotTitle(const QString& column, int slot)
+{
+    return column + QString::number(slot);
+}
+
+int month14Wide(int month)
+{
+    return month == 14 ? 100 : 0;
+}
+
+int defaultWidth(int)
+{
+    return 0;
+}
+
+bool alwaysGrouped(int)
+{
+    return true;
+}
+
+// Month 14 is shown without thousands separators in the current-account grid.
+bool groupedBefore14(int month)
+{
+    return month < 14;
+}
+
+bool neverGrouped(int)
+{
+    return false;
+}
+
+// "DF" rows red with the platform's text colour, white on the black of a selected cell; "NE"
+// rows silver.
+QList<presentation::RowRule> findingColours()
+{
+    using namespace presentation::colour;
+    return {{QStringLiteral("DF"), {difference, QColor(), differenceSelected, Qt::white}},
+            {QStringLiteral("NE"), {notFound, Qt::black, selectedCell, Qt::black}}};
+}
+
+const QString kOpenFilter = QStringLiteral("*.xml|*.xml");
+const QString kCancelled =
+    QStringLiteral("Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!");
+
+} // namespace
+
+const AnalysisDescription& ledgerAnalysis()
+{
+    static const ContinuityRule rule(ContinuityVariant::Ledger);
+    static const AnalysisDescription d{
+        .name = QStringLiteral("ledger"),
+        .table = QStringLiteral("COMPARACONTABIL"),
+        .loadMode = intake::LedgerMode,
+        .importKind = ImportKind::Month,
+        .keys = {{QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 45},
+                 {QStringLiteral("CONTACONTABIL"), QStringLiteral("Conta Contábil"), 84},
+                 {QStringLiteral("NOME_CONPLA"), QStringLiteral("Nome da Conta"), 260}},
+        .groupColumns = kMonthAmounts,
+        .sumsGroups = true,
+        .groupBy = QStringLiteral("ENTIDADE, CONTACONTABIL, NOME_CONPLA"),
+        .orderBy = QStringLiteral("ENTIDADE,CONTACONTABIL ASCENDING"),
+        .groupTitle = monthTitle,
+        .groupWidth = month14Wide,
+        .groupGrouping = alwaysGrouped,
+        .baseOrder = QStringLiteral("ENTIDADE;CONTACONTABIL"),
+        .rule = rule,
+        .writtenKeys = {{QStringLiteral("ENTIDADE"), QStringLiteral("ENTIDADE")},
+                        {QStringLiteral("CONTACONTABIL"), QStringLiteral("CONTACONTABIL")},
+                        {QStringLiteral("NOME_CONPLA"), QStringLiteral("NOME_CONPLA")}},
+        .recordOrder = QStringLiteral("ENTIDADE;CONTACONTABIL"),
+        .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
+        .titleText = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
+        .fileLabel = QStringLiteral("Arquivo Conta Contábil"),
+        .fileFilter = kOpenFilter,
+        .showAllCaption = QStringLiteral("Mostrar todos"),
+        .hintField = {},
+        .sortOnTitleClick = true,
+        .editableGrid = false,
+        .tagListQuery = {},
+        .emptyPathMessage = QStringLiteral("Informe o Arquivo XML!!!"),
+        .missingFileMessage = QStringLiteral("Arquivo do XML não encontrado - %1!"),
+        .showAllOnImport = false,
+        .countsNotFound = true,
+        .clearQuestion =
+            QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Contábil?"),
+        .clearStatement = QStringLiteral("delete from comparacontabil"),
+        .rowColours = findingColours(),
+    };
+    return d;
+}
+
+const AnalysisDescription& currentAccountAnalysis()
+{
+    static const ContinuityRule rule(ContinuityVariant::CurrentAccount);
+    static const AnalysisDescription d{
+        .name = QStringLiteral("current"),
+        .table = QStringLiteral("QUINTARELO"),
+        .loadMode = intake::CurrentAccountMode,
+        .importKind = ImportKind::Month,
+        .keys = {{QStringLiteral("TAG"), QStringLiteral("Tag")},
+                 {QStringLiteral("CONTA"), QStringLiteral("Conta")},
+                 {QStringLiteral("NOME_COMPLA"), QStringLiteral("Nome da Conta"), 260},
+                 {QStringLiteral("CORRENTE"), QStringLiteral("Conteúdo da Tag"), 260},
+                 {QStringLiteral("CAMPOS"), {}, 0, true}},
+        .groupColumns = kMonthAmounts,
+        .sumsGroups = true,
+        .groupBy = QStringLiteral("TAG,CONTA,NOME_COMPLA, CORRENTE, CAMPOS"),
+        .orderBy = QStringLiteral("TAG,CONTA,CORRENTE ASCENDING"),
+        .groupTitle = monthTitle,
+        .groupWidth = month14Wide,
+        .groupGrouping = groupedBefore14,
+        .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
+        .rule = rule,
+        .writtenKeys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")},
+                        {QStringLiteral("NOME_COMPLA"), QStringLiteral("NOME_CONPLA")},
+                        {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
+                        {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
+                        {QStringLiteral("TAG"), QStringLiteral("TAG")}},
+        .recordOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
+        .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
+        .titleText = QStringLiteral("Analisador de  Saldos do Arquivo Conta Corrente"),
+        .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
+        .fileFilter = kOpenFilter,
+        .showAllCaption = QStringLiteral("Mostrar todos"),
+        .hintField = QStringLiteral("CAMPOS"),
+        .sortOnTitleClick = true,
+        .editableGrid = true,
+        .tagListQuery = QStringLiteral("select distinct tag from quintarelo order by tag "),
+        .emptyPathMessage = QStringLiteral("Informe o Arquivo XML Conta Corrente!!!"),
+        .missingFileMessage = QStringLiteral("Arquivo XML não encontrado (%1)!"),
+        .showAllOnImport = true,
+        .countsNotFound = true,
+        .clearQuestion =
+            QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
+        .clearStatement = QStringLiteral("delete from quintarelo"),
+        .rowColours = findingColours(),
+    };
+    return d;
+}
+
+const AnalysisDescription& sameMonthAnalysis()
+{
+    static const SameMonthRule rule;
+    static const AnalysisDescription d{
+        .name = QStringLiteral("pair"),
+        .table = QStringLiteral("CORRENTEMES"),
+        .loadMode = intake::CurrentAccountMode,
+        .importKind = ImportKind::Slot,
+        .keys = {{QStringLiteral("TAG"), {}},
+                 {QStringLiteral("CONTA"), {}},
+                 {QStringLiteral("NOME_COMPLA"), {}, 260},
+                 {QStringLiteral("CORRENTE"), {}, 260},
+                 {QStringLiteral("CAMPOS"), {}, 0, true}},
+        .groupColumns =
+            [] {
+                QStringList all;
+                for (const data::ColumnDef& c : data::balanceColumns())
+                    all << c.name;
+                return all;
+            }(),
+        .sumsGroups = false,
+        .groupBy = {},
+        .orderBy = QStringLiteral("TAG,CONTA,CORRENTE ASCENDING"),
+        .groupTitle = slotTitle,
+        .groupWidth = defaultWidth,
+        .groupGrouping = neverGrouped,
+        .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
+        .rule = rule,
+        .writtenKeys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")},
+                        {QStringLiteral("NOME_COMPLA"), QStringLiteral("NOME_CONPLA")},
+                        {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
+                        {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
+                        {QStringLiteral("TAG"), QStringLiteral("TAG")}},
+        .recordOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
+        .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
+        .titleText = QStringLiteral("Comparar 2 xmls de contas correntes"),
+        .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
+        .fileFilter = QStringLiteral("XML|*.XML"),
+        .showAllCaption = QStringLiteral("Mostrar Todos"),
+        .hintField = QStringLiteral("CAMPOS"),
+        .sortOnTitleClick = false,
+        .editableGrid = false,
+        .tagListQuery = {},
+        .emptyPathMessage = QStringLiteral("Informe o Arquivo XML Conta Corrente!!!"),
+        .missingFileMessage = QStringLiteral("Arquivo XML não encontrado (%1)!"),
+        .showAllOnImport = true,
+        .countsNotFound = false,
+        .clearQuestion =
+            QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
+        .clearStatement = QStringLiteral("delete from correntemes"),
+        .rowColours = findingColours(),
+    };
+    return d;
+}
+
+const QList<const AnalysisDescription*>& allAnalyses()
+{
+    static const QList<const AnalysisDescription*> all{&ledgerAnalysis(), &currentAccountAnalysis(),
+                                                       &sameMonthAnalysis()};
+    return all;
+}
+
+const AnalysisDescription* analysisNamed(const QString& name)
+{
+    for (const AnalysisDescription* d : allAnalyses())
+        if (d->name == name)
+            return d;
+    return nullptr;
+}
+
+QList<presentation::Field> AnalysisDescription::fields() const
+{
+    const data::TableDef& def = data::tableDef(table);
+    QList<Field> out;
+    for (const ResultColumn& key : keys) {
+        const data::ColumnDef& c = def.column(key.column);
+        const int flags = (c.notNull ? Field::Required : 0) | (key.hidden ? Field::Hidden : 0);
+        Field f = c.kind == data::ColumnKind::Integer ? Field::integer(c.name, flags)
+                                                      : Field::text(c.name, c.length, flags);
+        f.label = key.title;
+        out << f;
+    }
+    for (int group = 1; group <= def.groups; ++group) {
+        for (const QString& base : groupColumns) {
+            const QString name = base + QString::number(group);
+            Field f;
+            for (const data::ColumnDef& c : data::balanceColumns())
+                if (c.name == base)
+                    f = c.kind == data::ColumnKind::Amount
+                            ? Field::amount(name, groupGrouping(group) ? Field::Formatted : 0)
+                            : Field::text(name, c.length);
+            f.label = groupTitle(base, group);
+            out << f;
+        }
+    }
+    return out << rule.fields();
+}
+
+QString AnalysisDescription::readQuery() const
+{
+    QStringList items;
+    for (const ResultColumn& key : keys)
+        items << key.column;
+    for (int group = 1; group <= data::tableDef(table).groups; ++group)
+        for (const QString& base : groupColumns) {
+            const QString name = base + QString::number(group);
+            items << (sumsGroups ? QStringLiteral("SUM(%1) AS %1").arg(name) : name);
+        }
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + table;
+    if (sumsGroups)
+        sql += QStringLiteral(" GROUP BY ") + groupBy;
+    return sql + QStringLiteral(" ORDER BY ") + orderBy;
+}
+
+int AnalysisDescription::frozenColumns() const
+{
+    int shown = 0;
+    for (const ResultColumn& key : keys)
+        shown += key.hidden ? 0 : 1;
+    return shown;
+}
+
+} // namespace analysis

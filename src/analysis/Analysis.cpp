@@ -1,0 +1,324 @@
+#include "analysis/Analysis.h"
+
+#include "data/AnalysisSchema.h"
+#include "data/DataModule.h"
+#include "intake/XmlIntake.h"
+#include "ui/Environment.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+
+namespace analysis {
+namespace {
+
+const QString kAttention = QStringLiteral("Atenção");
+
+void warn(ui::UserDialogs& dialogs, const QString& text)
+{
+    dialogs.inform(text, kAttention, ui::Icon::Warning);
+}
+
+// How one record field is bound to its column: amounts read exactly from the document's
+// text, an empty text as NULL where the column is not text.
+struct WrittenField {
+    int field;
+    data::ColumnKind kind;
+};
+
+QVariant boundValue(intake::RecordSet& records, qsizetype row, const WrittenField& w)
+{
+    const QString text = records.text(row, w.field);
+    if (w.kind == data::ColumnKind::Text)
+        return text;
+    if (text.trimmed().isEmpty())
+        return {};
+    if (w.kind == data::ColumnKind::Integer)
+        return text;
+    const std::optional<data::Amount> amount = data::Amount::parse(text);
+    if (!amount)
+        throw ui::ConversionError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return QVariant::fromValue(*amount);
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+// The record fields of a balance group, in table order.
+QList<WrittenField> balanceFields(intake::RecordSet& records)
+{
+    QList<WrittenField> fields;
+    for (const data::ColumnDef& c : data::balanceColumns())
+        fields.append({records.fieldIndex(c.name), c.kind});
+    return fields;
+}
+
+} // namespace
+
+QString elapsedText(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ImportSummary::text(bool withNotFound) const
+{
+    QString t = QStringLiteral("Importação do XML Concluída!!!\r\rTempo decorrido: ") +
+                elapsedText(elapsedMs) + QStringLiteral("\rForam Importados ") +
+                QString::number(records) + QStringLiteral(" registros\rForam encontrados ") +
+                QString::number(differences) +
+                QStringLiteral(" registro(s) com diferença de saldo.");
+    if (withNotFound)
+        t += QStringLiteral("\rForam encontrados ") + QString::number(notFound) +
+             QStringLiteral(" registro(s) com saldo inicial diferente de 0 e não encontrado em "
+                            "meses anteriores.");
+    return t;
+}
+
+Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake::XmlIntake& intake,
+                   QObject* parent)
+    : QObject(parent), d_(description), dm_(dm), intake_(intake), results_(d_.fields()),
+      view_(results_)
+{
+    results_.setObjectName(QStringLiteral("CdsCompara"));
+    results_.setCalcFields(d_.rule.bind(results_));
+    view_.setRowRules(QStringLiteral("SITUACAO"), d_.rowColours);
+    if (!d_.hintField.isEmpty())
+        view_.setHintField(d_.hintField);
+    view_.setIndexFieldNames(d_.baseOrder);
+}
+
+void Analysis::reopen()
+{
+    data::fb::Transaction read = dm_.ConexaoXML->connection().begin();
+    results_.load(read.query(d_.readQuery()));
+    if (!d_.tagListQuery.isEmpty()) {
+        // An empty first entry stands for no tag condition.
+        QStringList tags{QString()};
+        for (const QVariantList& row : read.query(d_.tagListQuery).rows)
+            tags << row.at(0).toString().toUpper();
+        tags_ = std::move(tags);
+    }
+    read.commit();
+    emit reopened();
+}
+
+int Analysis::storeMonth(int month, intake::RecordSet& records)
+{
+    const QString m = QString::number(month);
+    auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
+    records.setIndexFieldNames(d_.recordOrder);
+    emit gridEnabledChanged(false);
+
+    const data::TableDef& table = data::tableDef(d_.table);
+    QStringList columns;
+    QList<WrittenField> fields;
+    for (const auto& [column, field] : d_.writtenKeys) {
+        columns << column;
+        fields.append({records.fieldIndex(field), table.column(column).kind});
+    }
+    const QList<WrittenField> balances = balanceFields(records);
+    columns << QStringLiteral("MES") << data::balanceGroupColumns(month);
+
+    data::fb::Transaction transaction = dm_.ConexaoXML->connection().begin();
+    transaction.execute(QStringLiteral("delete from %1 where mes = ?").arg(d_.table.toLower()),
+                        {m});
+    data::fb::Statement insert =
+        transaction.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(d_.table, columns.join(u','), placeholders(columns.size())));
+    const int count = int(records.recordCount());
+    QVariantList params;
+    QString shown;
+    for (int row = 0; row < count; ++row) {
+        params.clear();
+        for (const WrittenField& w : fields)
+            params << boundValue(records, row, w);
+        params << m;
+        for (const WrittenField& w : balances)
+            params << boundValue(records, row, w);
+        insert.execute(params);
+        const QString percent = ui::percentDone(row + 1, count);
+        if (percent != shown) { // the same text again would only cost a repaint
+            progress->setText(percent);
+            shown = percent;
+        }
+    }
+    transaction.commit();
+    return count;
+}
+
+int Analysis::storeSlot(int slot, intake::RecordSet& records)
+{
+    const QString s = QString::number(slot);
+    auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
+    records.setIndexFieldNames(d_.recordOrder);
+    emit gridEnabledChanged(false);
+
+    const data::TableDef& table = data::tableDef(d_.table);
+    QStringList keyColumns;
+    QList<WrittenField> keyFields;
+    for (const auto& [column, field] : d_.writtenKeys) {
+        keyColumns << column;
+        keyFields.append({records.fieldIndex(field), table.column(column).kind});
+    }
+    const QList<WrittenField> balances = balanceFields(records);
+    const QStringList slotColumns = data::balanceGroupColumns(slot);
+
+    // Records are paired by tag, account and current account, exactly as written.
+    const int tag = records.fieldIndex(QStringLiteral("TAG"));
+    const int account = records.fieldIndex(QStringLiteral("CONTA"));
+    const int current = records.fieldIndex(QStringLiteral("CORRENTE"));
+    auto keyOf = [](const QString& t, const QString& a, const QString& c) {
+        return t + QChar(0) + a + QChar(0) + c;
+    };
+
+    data::fb::Transaction transaction = dm_.ConexaoXML->connection().begin();
+    // The stored rows by key; the first of several with one key is the one paired.
+    QHash<QString, QVariant> stored;
+    for (const QVariantList& row :
+         transaction
+             .query(QStringLiteral("SELECT TAG, CONTA, CORRENTE, RDB$DB_KEY FROM %1").arg(d_.table))
+             .rows)
+        stored.insert(keyOf(row[0].toString(), row[1].toString(), row[2].toString()), row[3]);
+
+    // Within one document the first record of a key makes its row and the last one leaves its
+    // balances in it, as if each record had been paired in turn.
+    const int count = int(records.recordCount());
+    QHash<QString, int> first, last;
+    std::vector<QString> keys(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        const QString& key = keys[std::size_t(row)] =
+            keyOf(records.text(row, tag), records.text(row, account), records.text(row, current));
+        if (!first.contains(key))
+            first.insert(key, row);
+        last[key] = row;
+    }
+
+    QStringList assignments;
+    for (const QString& column : QStringList{QStringLiteral("MES")} + slotColumns)
+        assignments << column + QStringLiteral(" = ?");
+    data::fb::Statement update =
+        transaction.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = ?")
+                                .arg(d_.table, assignments.join(QStringLiteral(", "))));
+    const QStringList insertColumns = keyColumns + QStringList{QStringLiteral("MES")} + slotColumns;
+    data::fb::Statement insert = transaction.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(d_.table, insertColumns.join(u','), placeholders(insertColumns.size())));
+
+    QVariantList params;
+    QString shown;
+    for (int row = 0; row < count; ++row) {
+        const QString& key = keys[std::size_t(row)];
+        if (last.value(key) == row) {
+            params.clear();
+            const auto found = stored.constFind(key);
+            if (found == stored.cend()) {
+                const int creator = first.value(key);
+                for (const WrittenField& w : keyFields)
+                    params << boundValue(records, creator, w);
+            }
+            params << s;
+            for (const WrittenField& w : balances)
+                params << boundValue(records, row, w);
+            if (found != stored.cend()) {
+                params << *found;
+                update.execute(params);
+            } else {
+                insert.execute(params);
+            }
+        }
+        const QString percent = ui::percentDone(row + 1, count);
+        if (percent != shown) {
+            progress->setText(percent);
+            shown = percent;
+        }
+    }
+    transaction.commit();
+    return count;
+}
+
+std::optional<ImportSummary> Analysis::importDocument(const QString& path, int slot)
+{
+    ui::UserDialogs& dialogs = dm_.env.dialogs;
+    QElapsedTimer clock;
+    clock.start();
+    if (d_.showAllOnImport)
+        view_.setFiltered(false);
+
+    if (path.trimmed().isEmpty()) {
+        warn(dialogs, d_.emptyPathMessage);
+        return std::nullopt;
+    }
+    if (!intake_.Valida_xml(path)) {
+        warn(dialogs, QStringLiteral("Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!"));
+        return std::nullopt;
+    }
+    if (!QFileInfo::exists(path)) {
+        warn(dialogs, d_.missingFileMessage.arg(path));
+        return std::nullopt;
+    }
+    const intake::Load load = intake_.carregar(path, d_.loadMode);
+    if (!load.accepted)
+        return std::nullopt;
+
+    int group = slot;
+    if (d_.importKind == ImportKind::Month) {
+        // A month the table has no columns for is refused before anything is deleted.
+        const qint64 month = ui::toInteger(load.month);
+        if (month < 1 || month > 14) {
+            warn(dialogs, QStringLiteral("Mês do arquivo XML inválido (%1): o mês deve estar "
+                                         "entre 1 e 14. Nenhum dado foi alterado.")
+                              .arg(load.month));
+            return std::nullopt;
+        }
+        group = int(month);
+    }
+
+    ImportSummary summary;
+    try {
+        summary.records = d_.importKind == ImportKind::Month ? storeMonth(group, *load.records)
+                                                             : storeSlot(group, *load.records);
+    } catch (...) {
+        emit gridEnabledChanged(true); // the table is as it was: the grid stays usable
+        throw;
+    }
+    summary.elapsedMs = clock.elapsed();
+
+    auto progress = dm_.env.waits.openPlain(QStringLiteral("Efetuando Análise..."));
+    view_.setIndexFieldNames(d_.baseOrder);
+    reopen();
+    emit gridEnabledChanged(true);
+    summary.differences = view_.count(AnalysisDescription::onlyInconsistencies());
+    summary.notFound = view_.count(presentation::Filter::situation(QStringLiteral("NE")));
+    load.records->close();
+    view_.setFilter({});
+    view_.setFiltered(false);
+    // The rows were read once, just now: nothing is left to read again.
+    progress->setText(QStringLiteral("Finalizando..."));
+    progress.reset();
+
+    dialogs.inform(summary.text(d_.countsNotFound), ui::kApplicationTitle, ui::Icon::None);
+    return summary;
+}
+
+bool Analysis::clearAll()
+{
+    if (!dm_.env.dialogs.askYesNo(d_.clearQuestion, kAttention))
+        return false;
+    dm_.ConexaoXML->connection().execute(d_.clearStatement);
+    reopen();
+    dm_.env.dialogs.inform(QStringLiteral("Operação Concluída!!!"), kAttention,
+                           ui::Icon::Information);
+    return true;
+}
+
+} // namespace analysis

@@ -1,0 +1,287 @@
+#include "analysis/AnalysisWindow.h"
+
+#include "analysis/TitleBar.h"
+#include "data/AnalysisSchema.h"
+#include "data/DataModule.h"
+#include "presentation/GridDelegate.h"
+#include "presentation/Palette.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace analysis {
+namespace {
+
+QPushButton* actionButton(const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setFixedSize(120, 37);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("Tag", 99);
+    return b;
+}
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM& dm,
+                               intake::XmlIntake& intake, QWidget* parent)
+    : QWidget(parent), dm_(dm), analysis_(description, dm, intake)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(description.caption);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(4);
+    titleBar = new TitleBar(description.titleText, this);
+    layout_->addWidget(titleBar);
+
+    // File panel.
+    filePanel_ = new QHBoxLayout;
+    filePanel_->setContentsMargins(8, 4, 8, 4);
+    filePanel_->addWidget(new QLabel(description.fileLabel, this));
+    EdtArq1 = new QLineEdit(this);
+    EdtArq1->setObjectName(QStringLiteral("EdtArq1"));
+    auto* browse = new QToolButton(this);
+    browse->setText(QStringLiteral("..."));
+    browse->setCursor(Qt::PointingHandCursor);
+    filePanel_->addWidget(EdtArq1, 1);
+    filePanel_->addWidget(browse);
+    btnok = actionButton(QStringLiteral("Inserir Dados"), this);
+    RzBitBtn1 = actionButton(QStringLiteral("Limpar Dados"), this);
+    RzBitBtn3 = actionButton(QStringLiteral("Imprimir Dados"), this);
+    filePanelButtons_ = filePanel_->count();
+    filePanel_->addWidget(btnok);
+    filePanel_->addWidget(RzBitBtn1);
+    filePanel_->addWidget(RzBitBtn3);
+    layout_->addLayout(filePanel_);
+
+    // The grid over the view of the result set.
+    presentation::ResultView& view = analysis_.view();
+    const presentation::ResultSet& results = analysis_.CdsCompara();
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setProperty("Tag", 99);
+    DBGrid1->setModel(&view);
+    DBGrid1->setItemDelegate(new presentation::GridDelegate(DBGrid1));
+    DBGrid1->setEditTriggers(description.editableGrid ? QAbstractItemView::DoubleClicked |
+                                                            QAbstractItemView::EditKeyPressed |
+                                                            QAbstractItemView::AnyKeyPressed
+                                                      : QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setFont(presentation::tahoma(8));
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    header->setFont(presentation::tahoma(8));
+    header->setDefaultSectionSize(110);
+    header->setSectionsClickable(description.sortOnTitleClick);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(18);
+    DBGrid1->verticalHeader()->hide();
+    for (int column = 0; column < results.fields().size(); ++column)
+        DBGrid1->setColumnHidden(column, !results.fields()[column].shown());
+    for (const ResultColumn& key : description.keys)
+        if (key.width > 0)
+            DBGrid1->setColumnWidth(results.fieldIndex(key.column), key.width);
+    for (int group = 1; group <= data::tableDef(description.table).groups; ++group)
+        if (const int width = description.groupWidth(group); width > 0)
+            for (const QString& base : description.groupColumns)
+                DBGrid1->setColumnWidth(results.fieldIndex(base + QString::number(group)), width);
+    layout_->addWidget(DBGrid1, 1);
+
+    // The description of the current row's finding, and the two views.
+    DBText1 = new QLabel(this);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setFont(presentation::tahomaPixels(13, true));
+    QPalette red = DBText1->palette();
+    red.setColor(QPalette::WindowText, presentation::colour::finding);
+    DBText1->setPalette(red);
+    DBText1->setContentsMargins(8, 0, 8, 0);
+    layout_->addWidget(DBText1);
+    auto* views = new QHBoxLayout;
+    views->setContentsMargins(8, 0, 8, 6);
+    RadioButton1 = new QRadioButton(description.showAllCaption, this);
+    RadioButton2 =
+        new QRadioButton(QStringLiteral("Mostrar apenas registros com Inconsistências"), this);
+    RadioButton1->setChecked(true);
+    views->addWidget(RadioButton1);
+    views->addWidget(RadioButton2);
+    views->addStretch();
+    layout_->addLayout(views);
+
+    connect(browse, &QToolButton::clicked, this, &AnalysisWindow::EdtArq1ButtonClick);
+    connect(btnok, &QPushButton::clicked, this, &AnalysisWindow::btnokClick);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &AnalysisWindow::RzBitBtn1Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &AnalysisWindow::RzBitBtn3Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, &AnalysisWindow::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &AnalysisWindow::RadioButton2Click);
+    if (description.sortOnTitleClick)
+        connect(header, &QHeaderView::sectionClicked, this, &AnalysisWindow::DBGrid1TitleClick);
+    connect(&analysis_, &Analysis::gridEnabledChanged, DBGrid1, &QWidget::setEnabled);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &AnalysisWindow::showCurrentRow);
+    connect(&view, &QAbstractItemModel::modelReset, this, &AnalysisWindow::showCurrentRow);
+    connect(&view, &QAbstractItemModel::layoutChanged, this, &AnalysisWindow::showCurrentRow);
+    connect(&view, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::showCurrentRow);
+}
+
+void AnalysisWindow::addUnderTitle(QWidget* widget)
+{
+    layout_->insertWidget(layout_->indexOf(titleBar) + 1, widget);
+}
+
+void AnalysisWindow::addToFilePanel(QWidget* widget)
+{
+    filePanel_->insertWidget(filePanelButtons_++, widget);
+}
+
+void AnalysisWindow::addAboveGrid(QWidget* widget)
+{
+    layout_->insertWidget(layout_->indexOf(DBGrid1), widget);
+}
+
+void AnalysisWindow::addAboveGrid(QBoxLayout* layout)
+{
+    layout_->insertLayout(layout_->indexOf(DBGrid1), layout);
+}
+
+void AnalysisWindow::moveDescriptionAboveGrid()
+{
+    layout_->removeWidget(DBText1);
+    addAboveGrid(DBText1);
+}
+
+void AnalysisWindow::clickOnEnter(QWidget* control, QPushButton* button)
+{
+    enterClicks_.insert(control, button);
+    control->installEventFilter(this);
+}
+
+// Enter in a filter control filters; in the digit-only edits it then adds nothing to the text.
+bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QPushButton* button = enterClicks_.value(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnalysisWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void AnalysisWindow::FormShow()
+{
+    analysis_.reopen();
+    analysis_.view().setIndexFieldNames(analysis_.description().baseOrder);
+    showSortIndicator();
+}
+
+void AnalysisWindow::showCurrentRow()
+{
+    const QModelIndex current = DBGrid1->currentIndex();
+    const presentation::ResultView& view = analysis_.view();
+    DBText1->setText(current.isValid()
+                         ? view.value(current.row(), QStringLiteral("DESCSITUACAO")).toString()
+                         : QString());
+    // The hint of the third column is the row's field names.
+    const bool hint =
+        !analysis_.description().hintField.isEmpty() && current.isValid() && current.column() == 2;
+    DBGrid1->setToolTip(hint ? current.data(presentation::HintRole).toString() : QString());
+}
+
+void AnalysisWindow::showSortIndicator()
+{
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const presentation::ResultView& view = analysis_.view();
+    header->setSortIndicatorShown(view.activeSortColumn() >= 0);
+    if (view.activeSortColumn() >= 0)
+        header->setSortIndicator(view.activeSortColumn(), view.activeSortDescending()
+                                                              ? Qt::DescendingOrder
+                                                              : Qt::AscendingOrder);
+}
+
+void AnalysisWindow::EdtArq1ButtonClick()
+{
+    lastChosenFile_ = dm_.env.dialogs.openFile(analysis_.description().fileFilter, lastChosenFile_);
+    EdtArq1->setText(lastChosenFile_);
+}
+
+void AnalysisWindow::btnokClick()
+{
+    if (analysis_.description().showAllOnImport) {
+        RadioButton1->setChecked(true);
+        DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
+    }
+    const bool noFile = EdtArq1->text().trimmed().isEmpty();
+    if (analysis_.importDocument(EdtArq1->text(), importSlot()))
+        DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
+    else if (noFile)
+        EdtArq1->setFocus();
+    showSortIndicator();
+}
+
+void AnalysisWindow::RzBitBtn1Click()
+{
+    analysis_.clearAll();
+}
+
+void AnalysisWindow::RzBitBtn3Click()
+{
+    if (analysis_.view().rowCount() == 0) {
+        dm_.env.dialogs.inform(QStringLiteral("Não há informações para Imprimir!!!"),
+                               QStringLiteral("Atenção"), ui::Icon::Warning);
+        return;
+    }
+    // The printed report comes with the report layouts.
+}
+
+void AnalysisWindow::applySearch(const presentation::Filter& filter)
+{
+    presentation::ResultView& view = analysis_.view();
+    if (filter.isBlank()) {
+        view.setFilter({});
+        view.setFiltered(false);
+    } else {
+        view.setFilter(filter);
+        view.setFiltered(true);
+    }
+}
+
+void AnalysisWindow::RadioButton1Click()
+{
+    analysis_.view().setFiltered(false);
+}
+
+void AnalysisWindow::RadioButton2Click()
+{
+    analysis_.view().setFilter(AnalysisDescription::onlyInconsistencies());
+    analysis_.view().setFiltered(true);
+}
+
+void AnalysisWindow::DBGrid1TitleClick(int column)
+{
+    const QString field = analysis_.CdsCompara().fields().at(column).name;
+    if (analysis_.view().titleClick(field)) {
+        DBGrid1->setCurrentIndex(analysis_.view().index(0, column));
+        showSortIndicator();
+    }
+}
+
+} // namespace analysis

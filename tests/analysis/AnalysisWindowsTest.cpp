@@ -1,0 +1,217 @@
+#include "CurrentDocuments.h"
+#include "analysis/FrmContaCorrente.h"
+#include "analysis/FrmCorrenteMes.h"
+#include "analysis/TitleBar.h"
+#include "demo/ChartOfAccounts.h"
+#include "support/InstalledProgram.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using documents::balance;
+using documents::currentAccounts;
+using documents::Record;
+
+namespace {
+
+// An analysis window on a fresh installation, documents imported through its own buttons.
+template <typename Window> struct WindowFixture : testing_support::InstalledProgram {
+    Window* frm = nullptr;
+
+    void SetUp() override
+    {
+        InstalledProgram::SetUp();
+        frm = new Window(*dm, *intake);
+        frm->resize(1200, 600);
+        frm->show();
+    }
+    void TearDown() override
+    {
+        delete frm;
+        InstalledProgram::TearDown();
+    }
+
+    void importThroughButton(const QString& name, const QByteArray& text)
+    {
+        seams.dialogs.files.push_back(writeFile(name, text));
+        frm->EdtArq1ButtonClick();
+        seams.dialogs.answers.push_back(ui::Answer::No); // no validation
+        QTest::mouseClick(frm->btnok, Qt::LeftButton);
+    }
+
+    QAbstractItemModel* grid() { return frm->DBGrid1->model(); }
+    QStringList column(const QString& field)
+    {
+        const int c = frm->analysis().CdsCompara().fieldIndex(field);
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            out << grid()->index(r, c).data().toString();
+        return out;
+    }
+    QStringList titles()
+    {
+        QStringList out;
+        for (int c = 0; c < grid()->columnCount(); ++c)
+            if (!frm->DBGrid1->isColumnHidden(c))
+                out << grid()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+};
+
+using CurrentAccountWindow = WindowFixture<analysis::TFrmContaCorrente>;
+using SameMonthWindow = WindowFixture<analysis::TFrmCorrenteMes>;
+
+Record record(const QString& element, const QString& account, const QString& source)
+{
+    Record r = balance(source, "1.00", "1.00");
+    r.element = element;
+    r.account = account;
+    return r;
+}
+
+} // namespace
+
+TEST_F(CurrentAccountWindow, CaptionsTitlesAndTheTagList)
+{
+    EXPECT_EQ(frm->windowTitle(), "Analisador de Saldos do Arquivo Conta Corrente");
+    EXPECT_EQ(frm->titleBar->text(), "Analisador de  Saldos do Arquivo Conta Corrente");
+    EXPECT_EQ(frm->RadioButton1->text(), "Mostrar todos");
+    const QStringList t = titles();
+    ASSERT_EQ(t.size(), 4 + 14 * 4);
+    EXPECT_EQ(t.mid(0, 5), (QStringList{"Tag", "Conta", "Nome da Conta", "Conteúdo da Tag",
+                                        "Saldo Inicial Mês 01"}));
+    EXPECT_EQ(t.last(), "Saldo Final Mês 14");
+    EXPECT_EQ(frm->cbtag->count(), 1); // the empty entry alone
+
+    importThroughButton("jan.xml",
+                        currentAccounts("1", {record("CCFonteRecursos", "111110201", "01"),
+                                              record("ccCredor", "213110101", "02"),
+                                              record("CCFonteRecursos", "111110201", "03")}));
+    QStringList tags;
+    for (int i = 0; i < frm->cbtag->count(); ++i)
+        tags << frm->cbtag->itemText(i);
+    EXPECT_EQ(tags, (QStringList{"", "CCFONTERECURSOS", "CCCREDOR"})); // stored order, upper case
+
+    // Clearing leaves only the empty entry.
+    seams.dialogs.answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(frm->RzBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(frm->cbtag->count(), 1);
+    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_EQ(seams.dialogs.texts().contains(
+                  "Deseja relamente limpar os dados inseridos da Conta Corrente?"),
+              true);
+}
+
+TEST_F(CurrentAccountWindow, TheFourFilterClausesAndTheirCombination)
+{
+    const QString caixa = tools::chartOfAccounts()[5].code;
+    importThroughButton("jan.xml",
+                        currentAccounts("1", {record("CCFonteRecursos", "111110201", "01"),
+                                              record("CCFonteRecursos", "111110202", "11"),
+                                              record("CCCredor", "213110101", "02")}));
+    ASSERT_EQ(grid()->rowCount(), 3);
+
+    frm->cbtag->setCurrentText("CCFONTERECURSOS");
+    QTest::mouseClick(frm->BTNFILTRAR, Qt::LeftButton);
+    EXPECT_EQ(column("CONTA"), (QStringList{"111110201", "111110202"}));
+
+    QTest::keyClicks(frm->EdtConta, "a1111102x02");
+    EXPECT_EQ(frm->EdtConta->text(), "111110202");
+    QTest::keyClick(frm->EdtConta, Qt::Key_Return); // Enter filters
+    EXPECT_EQ(column("CONTA"), QStringList{"111110202"});
+
+    frm->cbtag->setCurrentIndex(0);
+    frm->EdtConta->clear();
+    // The content matches anywhere, blanks included, as typed: " 1 " is the whole value 1.
+    QTest::keyClicks(frm->EdtTag, " 1 ");
+    QTest::keyClick(frm->EdtTag, Qt::Key_Enter);
+    EXPECT_EQ(column("CONTA"), QStringList{"111110201"});
+    EXPECT_EQ(frm->analysis().view().filter().text(), "CORRENTE LIKE '% 1 %' ");
+
+    frm->EdtTag->clear();
+    const QString name = frm->analysis().view().value(0, "NOME_COMPLA").toString();
+    ASSERT_FALSE(name.isEmpty());
+    QTest::keyClicks(frm->EdtNome, name.section(' ', 0, 0).toLower());
+    QTest::keyClick(frm->EdtNome, Qt::Key_Return);
+    for (const QString& n : column("NOME_COMPLA"))
+        EXPECT_TRUE(n.contains(name.section(' ', 0, 0)));
+
+    // Everything empty: no filter; "Mostrar apenas registros com Inconsistências" replaces it.
+    frm->EdtNome->clear();
+    QTest::mouseClick(frm->BTNFILTRAR, Qt::LeftButton);
+    EXPECT_EQ(grid()->rowCount(), 3);
+    EXPECT_FALSE(frm->analysis().view().isFiltered());
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(grid()->rowCount(), 0);
+
+    // An import selects "Mostrar todos" and switches filtering off first.
+    importThroughButton("fev.xml", currentAccounts("2", {record("CCCredor", "213110101", "02")}));
+    EXPECT_TRUE(frm->RadioButton1->isChecked());
+    EXPECT_EQ(grid()->rowCount(), 3);
+}
+
+TEST_F(CurrentAccountWindow, TypedCellsChangeTheLoadedRowAndTheHintShowsTheFields)
+{
+    importThroughButton("jan.xml",
+                        currentAccounts("1", {record("CCFonteRecursos", "111110201", "01")}));
+    importThroughButton("fev.xml",
+                        currentAccounts("2", {record("CCFonteRecursos", "111110201", "01")}));
+    const presentation::ResultSet& set = frm->analysis().CdsCompara();
+    const QModelIndex cell = grid()->index(0, set.fieldIndex("SALDOINICIAL2"));
+    EXPECT_TRUE(grid()->flags(cell) & Qt::ItemIsEditable);
+    ASSERT_TRUE(grid()->setData(cell, "7.5"));
+    EXPECT_EQ(frm->analysis().view().value(0, "SITUACAO"), "DF"); // re-evaluated at once
+    frm->DBGrid1->setCurrentIndex(cell);
+    EXPECT_EQ(frm->DBText1->text(),
+              "SALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO");
+    EXPECT_EQ(dm->ConexaoXML->connection()
+                  .query("SELECT SALDOINICIAL2 FROM QUINTARELO WHERE MES = '2'")
+                  .rows[0][0]
+                  .value<data::Amount>()
+                  .toPlainText(),
+              "1.00"); // never written to the table
+
+    frm->DBGrid1->setCurrentIndex(grid()->index(0, 2));
+    EXPECT_EQ(frm->DBGrid1->toolTip().simplified(), "FonteRecursos");
+    frm->DBGrid1->setCurrentIndex(grid()->index(0, 1));
+    EXPECT_EQ(frm->DBGrid1->toolTip(), "");
+}
+
+TEST_F(SameMonthWindow, SlotsCaptionsAndTheComparison)
+{
+    EXPECT_EQ(frm->windowTitle(), "Analisador de Saldos do Arquivo Conta Corrente");
+    EXPECT_EQ(frm->titleBar->text(), "Comparar 2 xmls de contas correntes");
+    EXPECT_EQ(frm->RadioButton1->text(), "Mostrar Todos");
+    EXPECT_EQ(frm->CbTipo->currentText(), "ARQUIVO 01");
+    EXPECT_EQ(frm->CbTipo->count(), 2);
+    EXPECT_EQ(titles(),
+              (QStringList{"TAG", "CONTA", "NOME_COMPLA", "CORRENTE", "NATINICIAL1",
+                           "SALDOINICIAL1", "MOVIMENTOCREDITO1", "MOVIMENTODEBITO1", "SALDOFINAL1",
+                           "NATFINAL1", "NATINICIAL2", "SALDOINICIAL2", "MOVIMENTOCREDITO2",
+                           "MOVIMENTODEBITO2", "SALDOFINAL2", "NATFINAL2"}));
+    EXPECT_FALSE(frm->DBGrid1->horizontalHeader()->sectionsClickable());
+
+    Record changed = balance("01", "1.00", "9.00");
+    importThroughButton("1.xml", currentAccounts("3", {balance("01", "1.00", "1.00")}));
+    frm->CbTipo->setCurrentIndex(1);
+    importThroughButton("2.xml", currentAccounts("3", {changed}));
+    ASSERT_EQ(grid()->rowCount(), 1);
+    frm->DBGrid1->setCurrentIndex(grid()->index(0, 0));
+    EXPECT_EQ(frm->DBText1->text(), "SALDO FINAL DO XML 1 DIFERENTE DO SALDO FINAL DO XML 2");
+    EXPECT_EQ(seams.dialogs.fileFilters.back(), "XML|*.XML");
+
+    // Nothing to print under a filter that hides every row.
+    frm->CbTipo->setCurrentIndex(0);
+    importThroughButton("1b.xml", currentAccounts("3", {changed}));
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(grid()->rowCount(), 0);
+    QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Não há informações para Imprimir!!!");
+}
