@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
     libpugixml-dev libxerces-c-dev
-    libgtest-dev
+    libgtest-dev clang-format
     libxml2-utils poppler-utils time
 )
 
