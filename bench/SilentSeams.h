@@ -22,9 +22,11 @@ struct Silent : ui::UserDialogs, ui::WaitWindows, ui::Termination {
         void setText(const QString&) override {}
         void processEvents() override {}
     };
+    // Summaries and questions go unsaid; a warning or an error is printed.
     ui::Answer show(const Message& m) override
     {
-        std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        if (m.icon == ui::Icon::Warning || m.icon == ui::Icon::Error)
+            std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return m.defaultButton;
     }
     QString openFile(const QString&, const QString&) override { return {}; }

@@ -111,7 +111,6 @@ TEST_F(CurrentAccountWindow, CaptionsTitlesAndTheTagList)
 
 TEST_F(CurrentAccountWindow, TheFourFilterClausesAndTheirCombination)
 {
-    const QString caixa = tools::chartOfAccounts()[5].code;
     importThroughButton("jan.xml",
                         currentAccounts("1", {record("CCFonteRecursos", "111110201", "01"),
                                               record("CCFonteRecursos", "111110202", "11"),

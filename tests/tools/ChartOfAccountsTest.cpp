@@ -8,14 +8,12 @@
 
 using tools::Account;
 using tools::chartOfAccounts;
+using tools::fullChartOfAccounts;
 
-// The demo builder stores the chart in a table with a unique 18-character code and a
-// 90-character Windows-1252 title; the generated documents take their accounts from it.
-TEST(ChartOfAccounts, FitsTheChartTable)
+namespace {
+
+void fitsTheChartTable(const std::vector<Account>& chart)
 {
-    const std::vector<Account>& chart = chartOfAccounts();
-    ASSERT_GE(chart.size(), 300u);
-
     const QRegularExpression nineDigits(QStringLiteral("^[1-8][0-9]{8}$"));
     for (std::size_t i = 0; i < chart.size(); ++i) {
         const Account& account = chart[i];
@@ -37,4 +35,22 @@ TEST(ChartOfAccounts, FitsTheChartTable)
     });
     ASSERT_NE(cash, chart.end());
     EXPECT_EQ(cash->title, QStringLiteral("CAIXA E EQUIVALENTES DE CAIXA EM MOEDA NACIONAL"));
+}
+
+} // namespace
+
+// The demo builder stores the chart in a table with a unique 18-character code and a
+// 90-character Windows-1252 title; the generated documents take their accounts from it.
+TEST(ChartOfAccounts, FitsTheChartTable)
+{
+    for (const std::vector<Account>* chart : {&chartOfAccounts(), &fullChartOfAccounts()})
+        fitsTheChartTable(*chart);
+    EXPECT_GE(chartOfAccounts().size(), 300u);
+    EXPECT_GE(fullChartOfAccounts().size(), 5'000u);
+    // The short chart is part of the full one, titles and all.
+    for (const Account& a : chartOfAccounts())
+        EXPECT_TRUE(
+            std::binary_search(fullChartOfAccounts().begin(), fullChartOfAccounts().end(), a,
+                               [](const Account& x, const Account& y) { return x.code < y.code; }))
+            << a.code.toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -336,6 +337,26 @@ TEST(DocumentGenerator, InjectedFaultsTouchOnlyTheirRecords)
     DocumentOptions other;
     other.seed = 2;
     EXPECT_NE(generateDocument(other), generateDocument(DocumentOptions()));
+}
+
+TEST(DocumentGenerator, RealisticDocumentsGiveEveryRecordItsOwnKey)
+{
+    for (const auto kind : kinds) {
+        SCOPED_TRACE(QStringLiteral("kind %1").arg(kind).toStdString());
+        DocumentOptions options;
+        options.kind = kind;
+        options.records = 20'000;
+        options.realistic = true;
+        const Parsed p = parse(generateDocument(options));
+        EXPECT_EQ(p.records.size(), 20'000u);
+        QSet<QString> accounts;
+        static const QRegularExpression account(QStringLiteral("\\|ContaContabil=(\\d+)"));
+        for (const QString& key : p.order)
+            accounts.insert(account.match(key).captured(1));
+        // Ledger records spread over the whole chart, current accounts over thousands of its
+        // accounts.
+        EXPECT_GE(accounts.size(), 2'000) << accounts.size();
+    }
 }
 
 TEST(DocumentGenerator, RefusesOptionsItCannotHonour)

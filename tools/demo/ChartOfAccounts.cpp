@@ -1,5 +1,6 @@
 #include "demo/ChartOfAccounts.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -243,11 +244,46 @@ std::vector<Account> buildChart()
     return chart;
 }
 
+// Every item account (its subitem digits 00) detailed into subitems 01 to 60, where the short
+// chart has not numbered it already.
+std::vector<Account> buildFullChart()
+{
+    std::vector<Account> chart = chartOfAccounts();
+    QSet<QString> codes;
+    for (const Account& a : chart)
+        codes.insert(a.code);
+    const std::size_t base = chart.size();
+    for (std::size_t i = 0; i < base; ++i) {
+        const Account item = chart[i];
+        if (!item.code.endsWith(QLatin1String("00")) || item.code.mid(5, 2) == QLatin1String("00"))
+            continue;
+        for (int k = 1; k <= 60; ++k) {
+            const QString code =
+                item.code.left(7) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+            if (codes.contains(code))
+                continue;
+            const QString suffix =
+                QStringLiteral(" - DETALHAMENTO %1").arg(k, 2, 10, QLatin1Char('0'));
+            chart.push_back({code, item.title.left(90 - suffix.size()) + suffix});
+            codes.insert(code);
+        }
+    }
+    std::sort(chart.begin(), chart.end(),
+              [](const Account& a, const Account& b) { return a.code < b.code; });
+    return chart;
+}
+
 } // namespace
 
 const std::vector<Account>& chartOfAccounts()
 {
     static const std::vector<Account> chart = buildChart();
+    return chart;
+}
+
+const std::vector<Account>& fullChartOfAccounts()
+{
+    static const std::vector<Account> chart = buildFullChart();
     return chart;
 }
 

@@ -14,4 +14,9 @@ struct Account {
 // Always the same list, so demo databases and generated documents agree on every code.
 const std::vector<Account>& chartOfAccounts();
 
+// The same chart with each item account detailed into numbered subitems, about 5,000 accounts
+// as a municipality's full chart has them; sorted by code, every account of the short chart
+// included. The demo database holds this one.
+const std::vector<Account>& fullChartOfAccounts();
+
 } // namespace tools

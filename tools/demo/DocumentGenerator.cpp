@@ -95,37 +95,46 @@ struct Record {
 
 enum RecordType { FonteRecursos, OrgaoUnidade, ProgramaAcao, Credor, RecordTypeCount };
 
+using Pools = std::array<std::vector<const Account*>, RecordTypeCount>;
+
 // Each current-account type is kept on the account classes it belongs to in a real chart.
-const std::vector<const Account*>& accountsFor(RecordType type)
+Pools poolsOf(const std::vector<Account>& chart)
 {
-    static const auto pools = [] {
-        constexpr std::array<const char*, RecordTypeCount> classes = {"18", "5", "6", "2"};
-        std::array<std::vector<const Account*>, RecordTypeCount> result;
-        for (int t = 0; t < RecordTypeCount; ++t) {
-            for (const Account& account : chartOfAccounts()) {
-                if (QByteArray(classes[t]).contains(account.code.front().toLatin1()))
-                    result[t].push_back(&account);
-            }
+    constexpr std::array<const char*, RecordTypeCount> classes = {"18", "5", "6", "2"};
+    Pools result;
+    for (int t = 0; t < RecordTypeCount; ++t) {
+        for (const Account& account : chart) {
+            if (QByteArray(classes[t]).contains(account.code.front().toLatin1()))
+                result[t].push_back(&account);
         }
-        return result;
-    }();
-    return pools[type];
+    }
+    return result;
 }
 
-Record ledgerRecord(int index, int entity)
+const std::vector<const Account*>& accountsFor(RecordType type, bool realistic)
 {
-    const std::vector<Account>& chart = chartOfAccounts();
+    static const Pools shortPools = poolsOf(chartOfAccounts());
+    static const Pools fullPools = poolsOf(fullChartOfAccounts());
+    return (realistic ? fullPools : shortPools)[type];
+}
+
+// Realistic documents give every record a key of its own: the full chart's accounts, one
+// entity after another.
+Record ledgerRecord(int index, int entity, bool realistic)
+{
+    const std::vector<Account>& chart = realistic ? fullChartOfAccounts() : chartOfAccounts();
+    const int entityOf = realistic ? entity + index / int(chart.size()) : entity;
     return {QStringLiteral("MovimentoContabil"),
             &chart[index % chart.size()],
-            {{QStringLiteral("EntidadeCTB"), QString::number(entity), {}}}};
+            {{QStringLiteral("EntidadeCTB"), QString::number(entityOf), {}}}};
 }
 
 // Record types take turns; within a type the account cycles fastest, then the identifying values.
-Record currentAccountRecord(int index, int entity, const QString& suffix)
+Record currentAccountRecord(int index, int entity, const QString& suffix, bool realistic)
 {
     const auto type = RecordType(index % RecordTypeCount);
     const int serial = index / RecordTypeCount;
-    const std::vector<const Account*>& pool = accountsFor(type);
+    const std::vector<const Account*>& pool = accountsFor(type, realistic);
     const Account* account = pool[serial % pool.size()];
     const int k = serial / int(pool.size());
     const QString entityText = QString::number(entity);
@@ -267,8 +276,9 @@ QByteArray generateDocument(const DocumentOptions& options)
     for (int i = 0; i < options.records; ++i) {
         if (contains(options.missingKeys, i))
             continue;
-        const Record record = ledger ? ledgerRecord(i, options.entity)
-                                     : currentAccountRecord(i, options.entity, recordSuffix);
+        const Record record =
+            ledger ? ledgerRecord(i, options.entity, options.realistic)
+                   : currentAccountRecord(i, options.entity, recordSuffix, options.realistic);
         const Balance b =
             balance(options.seed, i, options.month,
                     options.continues ? options.continues : options.month - 1,

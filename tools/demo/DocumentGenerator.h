@@ -25,13 +25,18 @@ struct DocumentOptions {
     // before. A closing document sent after March only continues March.
     int continues = 0;
     bool pretty = true;
+    // The shape of a municipality's real documents: every record its own key, over the full
+    // chart of accounts (ledger accounts of one entity after another; current accounts spread
+    // over a few thousand ledger accounts). Otherwise the short chart's accounts cycle.
+    bool realistic = false;
 };
 
 // An AUDESP balance document of the options' kind, month and encoding. The balances of record i
 // in month m depend on (seed, i, m) only, so without faults every initial balance equals the
 // previous month's final balance (month 13 follows December, 14 follows 13) and every record
 // adds up: final = initial + debit - credit, debit and credit swapped for credit-nature accounts.
-// Identifying values cycle, so very large documents repeat keys; sums per key still continue.
+// Identifying values cycle, so very large documents repeat keys unless the shape is realistic;
+// sums per key still continue.
 // Throws std::invalid_argument for a month outside 1..14, a negative record count or an
 // encoding other than the three above.
 QByteArray generateDocument(const DocumentOptions& options);

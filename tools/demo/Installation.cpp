@@ -76,7 +76,7 @@ void createAccountingDatabase(const QString& path, const QString& fiscalYear)
                QStringLiteral("46.523.015/0001-35")});
     Statement account =
         t.prepare(QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, TITCO) VALUES (?, ?)"));
-    for (const Account& a : chartOfAccounts())
+    for (const Account& a : fullChartOfAccounts())
         account.execute({a.code, a.title});
     t.commit();
 

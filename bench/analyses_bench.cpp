@@ -1,0 +1,308 @@
+// Import benchmark of the analyses, on a generated document and a fresh installation, each
+// figure beside its floor measured in the same run:
+//   bench_analyses [current|ledger] [records] [realistic|cycling]
+//     import         one month end to end, against parsing the document plus the same rows
+//                    inserted by one prepared statement in one transaction
+//     peak memory    of an import in a process of its own, against the document's size
+//     month 14       the fourteenth month's import against the first's
+//     reopen         the full read of fourteen months (pivot and rule) against the engine's own
+//                    grouped read of the same rows
+//     findings       the batch command's listing of the same, against that read
+//     naive          5,000 records inserted one literal statement each, each committed
+//     pairing        (current) the same document into the comparison's second slot against
+//                    100% stored rows, against the month's import
+//   bench_analyses peak current|ledger|pair FILE   (the child measuring one import)
+#include "SilentSeams.h"
+#include "analysis/Analysis.h"
+#include "data/AnalysisSchema.h"
+#include "data/DataModule.h"
+#include "demo/DocumentGenerator.h"
+#include "demo/Installation.h"
+#include "intake/XmlIntake.h"
+#include "settings/Paths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <pugixml.hpp>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kSchemas = QStringLiteral(QUINTARELO_FIXTURES "/xsd");
+
+struct Options {
+    QString kind = QStringLiteral("current");
+    int records = 100'000;
+    bool realistic = true;
+};
+
+const analysis::AnalysisDescription& describe(const QString& kind)
+{
+    return *analysis::analysisNamed(kind);
+}
+
+QString writeDocument(const QString& folder, const Options& o, int month, int records)
+{
+    tools::DocumentOptions d;
+    d.kind = o.kind == QLatin1String("ledger") ? tools::DocumentOptions::Ledger
+                                               : tools::DocumentOptions::CurrentAccount;
+    d.month = month;
+    d.records = records;
+    d.realistic = o.realistic;
+    const QString path =
+        QStringLiteral("%1/%2-%3-%4.xml").arg(folder, o.kind).arg(month).arg(records);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(tools::generateDocument(d));
+    return path;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The program started on an installation.
+struct Program {
+    bench::Silent silent;
+    data::TDM dm{{silent, silent, silent}};
+    intake::XmlIntake intake{dm};
+
+    explicit Program(const tools::Installation& inst)
+    {
+        settings::setProgramFolder(inst.programFolder);
+        dm.DataModuleCreate();
+        dm.Conexao->open();
+    }
+};
+
+// The same rows as an import stores, by one prepared statement in one transaction, undone
+// afterwards; the parse of the document timed apart.
+qint64 floorMs(Program& p, const analysis::AnalysisDescription& d, const QString& document)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        pugi::xml_document parsed;
+        parsed.load_file(document.toLocal8Bit().constData());
+    }
+    const qint64 parse = timer.elapsed();
+
+    p.intake.XMLDoc.load(document);
+    intake::Load load = p.intake.carregar(document, d.loadMode);
+    intake::RecordSet& records = *load.records;
+    QStringList columns, fields;
+    for (const auto& [column, field] : d.writtenKeys) {
+        columns << column;
+        fields << field;
+    }
+    for (const QString& c : data::balanceGroupColumns(1)) {
+        columns << c;
+        fields << c.chopped(1);
+    }
+    columns << QStringLiteral("MES");
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const int count = int(records.recordCount());
+    std::vector<QVariantList> rows;
+    rows.reserve(std::size_t(count));
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        for (const QString& f : fields)
+            row << records.text(r, f);
+        row << QStringLiteral("1");
+        rows.push_back(std::move(row));
+    }
+    timer.restart();
+    data::fb::Transaction t = p.dm.ConexaoXML->connection().begin();
+    data::fb::Statement insert = t.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(d.table, columns.join(u','), marks.join(u',')));
+    for (const QVariantList& row : rows)
+        insert.execute(row);
+    const qint64 inserts = timer.elapsed();
+    t.rollback();
+    records.close();
+    std::printf("  floor: parse %lld ms + prepared inserts %lld ms = %lld ms\n", parse, inserts,
+                parse + inserts);
+    return parse + inserts;
+}
+
+qint64 timed(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.elapsed();
+}
+
+double ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? double(a) / double(b) : 0.0;
+}
+
+int peak(const QString& kind, const QString& document)
+{
+    QTemporaryDir dir;
+    const tools::Installation inst =
+        tools::createInstallation(dir.path(), {.schemaSource = kSchemas});
+    {
+        Program p(inst);
+        analysis::Analysis a(describe(kind), p.dm, p.intake);
+        const long before = peakKilobytes();
+        if (!a.importDocument(document, 1))
+            return 1;
+        std::printf("%ld %ld\n", before, peakKilobytes());
+    }
+    data::fb::shutdown();
+    return 0;
+}
+
+int run(const Options& o, const QString& self)
+{
+    QTemporaryDir dir;
+    const tools::Installation inst =
+        tools::createInstallation(dir.path(), {.schemaSource = kSchemas});
+    const analysis::AnalysisDescription& d = describe(o.kind);
+    std::printf("%s analysis, %d records, %s keys\n", qPrintable(o.kind), o.records,
+                o.realistic ? "realistic" : "cycling");
+
+    const QString january = writeDocument(dir.path(), o, 1, o.records);
+    const qint64 size = QFileInfo(january).size();
+    std::printf("document: %.1f MB\n", double(size) / 1e6);
+
+    // Peak memory of one import, in a process of its own.
+    QProcess child;
+    child.start(self, {QStringLiteral("peak"), o.kind, january});
+    child.waitForFinished(-1);
+    const QStringList kb = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
+    if (kb.size() == 2) {
+        const double peakMb = kb[1].toDouble() / 1024.0;
+        const double beforeMb = kb[0].toDouble() / 1024.0;
+        std::printf("peak memory of an import: %.0f MB, %.0f MB above the %.0f MB of the started "
+                    "program = %.2f x the document\n",
+                    peakMb, peakMb - beforeMb, beforeMb,
+                    (peakMb - beforeMb) * 1024 * 1024 / double(size));
+    }
+
+    qint64 month1 = 0, month14 = 0, reopen = 0, groupedRead = 0, pairing = 0, naivePerRow = 0;
+    {
+        Program p(inst);
+        analysis::Analysis a(d, p.dm, p.intake);
+        const qint64 floor = floorMs(p, d, january);
+        month1 = timed([&] { a.importDocument(january, 1); });
+        std::printf("import of month 1: %lld ms = %.2f x the floor\n", month1,
+                    ratio(month1, floor));
+
+        for (int month = 2; month <= 14; ++month) {
+            const QString document = writeDocument(dir.path(), o, month, o.records);
+            const qint64 t = timed([&] { a.importDocument(document, 1); });
+            QFile::remove(document);
+            if (month == 14)
+                month14 = t;
+        }
+        std::printf("import of month 14: %lld ms = %.2f x month 1\n", month14,
+                    ratio(month14, month1));
+
+        reopen = timed([&] { a.reopen(); });
+        groupedRead = timed([&] {
+            p.dm.ConexaoXML->connection().query(
+                QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(d.readQuery()));
+        });
+        std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
+                    "read (%lld ms)\n",
+                    a.CdsCompara().rowCount(), reopen, ratio(reopen, groupedRead), groupedRead);
+
+        // The naive way: one literal statement per record, each committed by itself.
+        const QString small = writeDocument(dir.path(), o, 1, 5'000);
+        p.intake.XMLDoc.load(small);
+        intake::Load load = p.intake.carregar(small, d.loadMode);
+        p.dm.ConexaoXML->connection().execute(QStringLiteral("DELETE FROM %1").arg(d.table));
+        intake::RecordSet& records = *load.records;
+        const int count = int(records.recordCount());
+        const qint64 naive = timed([&] {
+            for (int r = 0; r < count; ++r) {
+                QStringList values;
+                for (const auto& [column, field] : d.writtenKeys)
+                    values << QLatin1Char('\'') +
+                                  records.text(r, field).replace(u'\'', QStringLiteral("''")) +
+                                  QLatin1Char('\'');
+                QStringList columns;
+                for (const auto& [column, field] : d.writtenKeys)
+                    columns << column;
+                for (const QString& c : data::balanceGroupColumns(1)) {
+                    columns << c;
+                    values << QLatin1Char('\'') + records.text(r, c.chopped(1)) + QLatin1Char('\'');
+                }
+                p.dm.ConexaoXML->connection().execute(
+                    QStringLiteral("INSERT INTO %1 (%2,MES) VALUES (%3,'1')")
+                        .arg(d.table, columns.join(u','), values.join(u',')));
+            }
+        });
+        naivePerRow = naive * 1000 / std::max(count, 1);
+        std::printf("naive insert of %d records: %lld ms (%lld us a row); the import is %.0f x "
+                    "faster\n",
+                    count, naive, naivePerRow, ratio(naivePerRow * o.records, month1 * 1000));
+
+        if (o.kind == QLatin1String("current")) {
+            analysis::Analysis pair(analysis::sameMonthAnalysis(), p.dm, p.intake);
+            const qint64 first = timed([&] { pair.importDocument(january, 1); });
+            pairing = timed([&] { pair.importDocument(january, 2); });
+            std::printf("pairing into slot 1 (empty table): %lld ms; into slot 2 against %d "
+                        "stored rows: %lld ms = %.2f x the month's import\n",
+                        first, o.records, pairing, ratio(pairing, month1));
+        }
+    }
+
+    // The batch command's listing, against the same grouped read.
+    const qint64 findings = timed([&] {
+        QProcess cli;
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        cli.start(QFileInfo(self).dir().filePath(QStringLiteral("../src/app/cli/quintarelo-cli")),
+                  {QStringLiteral("--program-folder"), inst.programFolder,
+                   QStringLiteral("findings"), o.kind});
+        cli.waitForFinished(-1);
+    });
+    std::printf("findings over 14 months: %lld ms = %.2f x the grouped read\n", findings,
+                ratio(findings, groupedRead));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int result = 0;
+    try {
+        if (args.size() == 4 && args[1] == QLatin1String("peak")) {
+            result = peak(args[2], args[3]);
+        } else {
+            Options o;
+            if (args.size() > 1)
+                o.kind = args[1];
+            if (args.size() > 2)
+                o.records = args[2].toInt();
+            if (args.size() > 3)
+                o.realistic = args[3] != QLatin1String("cycling");
+            result = run(o, app.applicationFilePath());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_analyses: %s\n", e.what());
+        result = 1;
+    }
+    data::fb::shutdown();
+    return result;
+}
