@@ -4,6 +4,7 @@
 #include "ui/Errors.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace presentation {
 
@@ -18,13 +19,12 @@ bool isBlankText(const QVariant& v)
 
 QVariant Record::value(const QString& field) const
 {
-    return values_.at(set_.fieldIndex(field));
+    return value(set_.fieldIndex(field));
 }
 
 data::Amount Record::amount(const QString& field) const
 {
-    const QVariant v = value(field);
-    return v.isValid() ? v.value<data::Amount>() : data::Amount();
+    return amount(set_.fieldIndex(field));
 }
 
 void Record::setValue(const QString& field, const QVariant& value)
@@ -32,19 +32,23 @@ void Record::setValue(const QString& field, const QVariant& value)
     setValue(set_.fieldIndex(field), value);
 }
 
+QVariant Record::value(int column) const
+{
+    return set_.value(row_, column);
+}
+
 data::Amount Record::amount(int column) const
 {
-    const QVariant& v = values_.at(column);
-    return v.isValid() ? v.value<data::Amount>() : data::Amount();
+    return set_.amount(row_, column);
 }
 
 void Record::setValue(int column, const QVariant& value)
 {
-    values_[column] = set_.assigned(column, value);
+    set_.store(row_, column, set_.assigned(column, value));
 }
 
 ResultSet::ResultSet(QList<Field> fields, QObject* parent)
-    : QAbstractTableModel(parent), fields_(std::move(fields))
+    : QAbstractTableModel(parent), fields_(std::move(fields)), columns_(fields_.size())
 {
     for (int i = 0; i < fields_.size(); ++i) {
         byName_.insert(fields_[i].name.toUpper(), i);
@@ -90,23 +94,112 @@ void ResultSet::load(const data::fb::Rows& rows)
 
 void ResultSet::loadRows(const std::vector<QVariantList>& rows, const QList<int>& columns)
 {
-    std::vector<QVariantList> loaded;
-    loaded.reserve(rows.size());
-    for (const QVariantList& row : rows) {
+    for (const QVariantList& row : rows)
         if (row.size() != columns.size())
             throw ui::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
                                           .arg(row.size())
                                           .arg(columns.size()));
-        QVariantList values(fields_.size());
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i] >= 0)
-                values[columns[i]] = assigned(columns[i], row[i]);
-        calculate(values);
-        loaded.push_back(std::move(values));
-    }
     beginResetModel();
-    rows_ = std::move(loaded);
+    resize(0);
+    resize(int(rows.size()));
+    // Equal texts share one copy: names, tags and field lists repeat from row to row.
+    std::vector<QSet<QString>> shared(fields_.size());
+    try {
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const QVariantList& row = rows[std::size_t(r)];
+            for (int i = 0; i < columns.size(); ++i) {
+                const int c = columns[i];
+                if (c < 0)
+                    continue;
+                const QVariant v = assigned(c, row[i]);
+                if (fields_[c].kind == FieldKind::Text && v.isValid()) {
+                    QSet<QString>& seen = shared[std::size_t(c)];
+                    auto it = seen.constFind(v.toString());
+                    if (it == seen.cend())
+                        it = seen.insert(v.toString());
+                    store(r, c, *it);
+                } else {
+                    store(r, c, v);
+                }
+            }
+            calculate(r);
+        }
+    } catch (...) {
+        resize(0);
+        endResetModel();
+        throw;
+    }
     endResetModel();
+}
+
+void ResultSet::resize(int rows)
+{
+    for (int c = 0; c < fields_.size(); ++c) {
+        if (fields_[c].kind == FieldKind::Text)
+            columns_[std::size_t(c)].texts.resize(std::size_t(rows));
+        else
+            columns_[std::size_t(c)].numbers.resize(std::size_t(rows), kNull);
+    }
+    rows_ = rows;
+}
+
+QVariant ResultSet::value(int row, int column) const
+{
+    if (row < 0 || row >= rows_ || column < 0 || column >= fields_.size())
+        throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
+    const ColumnValues& values = columns_[std::size_t(column)];
+    switch (fields_[column].kind) {
+    case FieldKind::Text: {
+        const QString& t = values.texts[std::size_t(row)];
+        return t.isNull() ? QVariant() : QVariant(t);
+    }
+    case FieldKind::Integer: {
+        const qint64 n = values.numbers[std::size_t(row)];
+        return n == kNull ? QVariant() : QVariant(n);
+    }
+    case FieldKind::Amount: {
+        const qint64 n = values.numbers[std::size_t(row)];
+        return n == kNull ? QVariant() : QVariant::fromValue(data::Amount::fromCents(n));
+    }
+    }
+    return {};
+}
+
+bool ResultSet::isNull(int row, int column) const
+{
+    const ColumnValues& values = columns_[std::size_t(column)];
+    return fields_[column].kind == FieldKind::Text ? values.texts[std::size_t(row)].isNull()
+                                                   : values.numbers[std::size_t(row)] == kNull;
+}
+
+data::Amount ResultSet::amount(int row, int column) const
+{
+    const qint64 n = columns_[std::size_t(column)].numbers[std::size_t(row)];
+    return n == kNull ? data::Amount() : data::Amount::fromCents(n);
+}
+
+void ResultSet::store(int row, int column, const QVariant& value)
+{
+    ColumnValues& values = columns_[std::size_t(column)];
+    switch (fields_[column].kind) {
+    case FieldKind::Text: {
+        if (!value.isValid()) {
+            values.texts[std::size_t(row)] = QString();
+            return;
+        }
+        QString t = value.toString();
+        // An empty text is a value, not NULL.
+        values.texts[std::size_t(row)] = t.isNull() ? QStringLiteral("") : std::move(t);
+        return;
+    }
+    case FieldKind::Integer:
+        values.numbers[std::size_t(row)] = value.isValid() ? value.toLongLong() : kNull;
+        return;
+    case FieldKind::Amount:
+        values.numbers[std::size_t(row)] =
+            value.isValid() ? value.value<data::Amount>().cents() : kNull;
+        return;
+    }
 }
 
 void ResultSet::setValue(int row, int column, const QVariant& value)
@@ -116,32 +209,69 @@ void ResultSet::setValue(int row, int column, const QVariant& value)
     const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
     if (field.required && missing)
         throw ui::DataAccessError(QStringLiteral("Field '%1' must have a value").arg(field.name));
-    QVariantList& values = rows_.at(row);
-    values[column] = std::move(v);
-    calculate(values);
+    store(row, column, v);
+    calculate(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void ResultSet::beginUpdate()
+{
+    beginResetModel();
+}
+
+int ResultSet::appendRow()
+{
+    resize(rows_ + 1);
+    return rows_ - 1;
+}
+
+void ResultSet::recalculate(int row)
+{
+    calculate(row);
+}
+
+void ResultSet::dropRows(const std::vector<bool>& drop)
+{
+    int kept = 0;
+    for (int r = 0; r < rows_; ++r) {
+        if (drop[std::size_t(r)])
+            continue;
+        if (kept != r)
+            for (ColumnValues& values : columns_) {
+                if (!values.texts.empty())
+                    values.texts[std::size_t(kept)] = std::move(values.texts[std::size_t(r)]);
+                if (!values.numbers.empty())
+                    values.numbers[std::size_t(kept)] = values.numbers[std::size_t(r)];
+            }
+        ++kept;
+    }
+    resize(kept);
+}
+
+void ResultSet::endUpdate()
+{
+    endResetModel();
 }
 
 QString ResultSet::displayText(int row, int column) const
 {
-    const QVariant v = value(row, column);
-    if (!v.isValid())
+    if (isNull(row, column))
         return {};
     const Field& field = fields_.at(column);
     switch (field.kind) {
     case FieldKind::Text:
-        return v.toString();
+        return text(row, column);
     case FieldKind::Integer:
-        return QString::number(v.toLongLong());
+        return QString::number(integer(row, column));
     case FieldKind::Amount:
-        return v.value<data::Amount>().toDisplayText(QLocale(), field.formatted);
+        return amount(row, column).toDisplayText(QLocale(), field.formatted);
     }
     return {};
 }
 
 int ResultSet::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int ResultSet::columnCount(const QModelIndex& parent) const
@@ -217,15 +347,15 @@ QVariant ResultSet::assigned(int column, const QVariant& value) const
     return {};
 }
 
-void ResultSet::calculate(QVariantList& values) const
+void ResultSet::calculate(int row)
 {
     if (!calc_)
         return;
     for (int i = 0; i < fields_.size(); ++i) {
         if (fields_[i].calculated)
-            values[i] = QVariant();
+            store(row, i, QVariant());
     }
-    Record record(*this, values);
+    Record record(*this, row);
     calc_(record);
 }
 

@@ -23,15 +23,15 @@ public:
     data::Amount amount(const QString& field) const; // empty when NULL
     void setValue(const QString& field, const QVariant& value);
     // The same by column, for steps that look their fields up once.
-    const QVariant& value(int column) const { return values_.at(column); }
+    QVariant value(int column) const;
     data::Amount amount(int column) const;
     void setValue(int column, const QVariant& value);
 
 private:
     friend class ResultSet;
-    Record(const ResultSet& set, QVariantList& values) : set_(set), values_(values) {}
-    const ResultSet& set_;
-    QVariantList& values_;
+    Record(ResultSet& set, int row) : set_(set), row_(row) {}
+    ResultSet& set_;
+    int row_;
 };
 
 // An in-memory result set: typed fields, the loaded rows and their calculated fields, and a
@@ -39,6 +39,8 @@ private:
 // ResultView, which sits on top of it.
 //
 // Values: NULL is an invalid QVariant; texts QString; integers qint64; amounts data::Amount.
+// They are kept column by column in their own types (a text column shares equal texts), so a
+// hundred thousand rows of fourteen months cost tens, not hundreds, of megabytes.
 // Field names compare without regard to letter case. The object name, when set, names the
 // result set in its errors ("CdsCompara: Field 'X' not found").
 class ResultSet : public QAbstractTableModel {
@@ -62,11 +64,28 @@ public:
     // A data field the query lacks raises "Field 'X' not found".
     void load(const data::fb::Rows& rows);
 
-    QVariant value(int row, int column) const { return rows_.at(row).at(column); }
+    QVariant value(int row, int column) const;
     QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+    bool isNull(int row, int column) const;
+    // Typed reads, for columns of that kind.
+    const QString& text(int row, int column) const { return columns_[column].texts[row]; }
+    data::Amount amount(int row, int column) const;
+    qint64 integer(int row, int column) const { return columns_[column].numbers[row]; }
+
     // Changes the loaded row only (nothing is written back to a table).
     void setValue(int row, int column, const QVariant& value);
     QString displayText(int row, int column) const;
+
+    // Changes made in place by whoever keeps the rows up to date with the table: between
+    // beginUpdate() and endUpdate() rows are appended, their values set (calculated fields are
+    // left alone until recalculate()) and rows dropped; views see one reset at the end.
+    void beginUpdate();
+    int appendRow(); // every field NULL
+    void store(int row, int column, const QVariant& value);
+    void recalculate(int row);
+    // Drops the rows whose flag is set (one flag per row).
+    void dropRows(const std::vector<bool>& drop);
+    void endUpdate();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -79,18 +98,28 @@ public:
 
 private:
     friend class Record;
+    // One field's values: texts (a null QString is NULL) or numbers (kNull is NULL; cents
+    // for amounts).
+    struct ColumnValues {
+        std::vector<QString> texts;
+        std::vector<qint64> numbers;
+    };
+    static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+
+    ui::DataAccessError missingField(const QString& name) const;
     // A value as the field keeps it: converted to the field's kind, texts cut to width.
     QVariant assigned(int column, const QVariant& value) const;
-    ui::DataAccessError missingField(const QString& name) const;
     // Loads rows whose value i belongs to the data field at columns[i].
     void loadRows(const std::vector<QVariantList>& rows, const QList<int>& columns);
-    void calculate(QVariantList& values) const;
+    void resize(int rows);
+    void calculate(int row);
 
     QList<Field> fields_;
     QHash<QString, int> byName_; // upper-case name -> column
     QList<int> dataColumns_;
     CalcFields calc_;
-    std::vector<QVariantList> rows_;
+    std::vector<ColumnValues> columns_;
+    int rows_ = 0;
 };
 
 } // namespace presentation
