@@ -1,5 +1,6 @@
 #include "analysis/AnalysisDescription.h"
 #include "analysis/ContinuityRule.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/SameMonthRule.h"
 #include "data/AnalysisSchema.h"
 #include "intake/Vocabulary.h"
@@ -112,6 +113,7 @@ const AnalysisDescription& ledgerAnalysis()
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Contábil?"),
         .clearStatement = QStringLiteral("delete from comparacontabil"),
         .rowColours = findingColours(),
+        .report = ledgerReport,
     };
     return d;
 }
@@ -161,6 +163,7 @@ const AnalysisDescription& currentAccountAnalysis()
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
         .clearStatement = QStringLiteral("delete from quintarelo"),
         .rowColours = findingColours(),
+        .report = currentAccountReport,
     };
     return d;
 }
@@ -216,6 +219,7 @@ const AnalysisDescription& sameMonthAnalysis()
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
         .clearStatement = QStringLiteral("delete from correntemes"),
         .rowColours = findingColours(),
+        .report = sameMonthReport,
     };
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/SituationRule.h"
 #include "presentation/Filter.h"
+#include "presentation/ReportLayout.h"
 #include "presentation/ResultView.h"
 
 #include <QList>
@@ -79,6 +80,9 @@ struct AnalysisDescription {
 
     // The colours of the rows with a finding.
     QList<presentation::RowRule> rowColours;
+
+    // "Imprimir Dados": the layout of the printed report.
+    const presentation::ReportLayout& (*report)();
 
     // "Mostrar apenas registros com Inconsistências".
     static presentation::Filter onlyInconsistencies()

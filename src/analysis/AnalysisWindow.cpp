@@ -1,5 +1,6 @@
 #include "analysis/AnalysisWindow.h"
 
+#include "analysis/PrintReport.h"
 #include "analysis/TitleBar.h"
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
@@ -244,12 +245,7 @@ void AnalysisWindow::RzBitBtn1Click()
 
 void AnalysisWindow::RzBitBtn3Click()
 {
-    if (analysis_.view().rowCount() == 0) {
-        dm_.env.dialogs.inform(QStringLiteral("Não há informações para Imprimir!!!"),
-                               QStringLiteral("Atenção"), ui::Icon::Warning);
-        return;
-    }
-    // The printed report comes with the report layouts.
+    printReport(this, analysis_.description().report(), analysis_.view(), dm_);
 }
 
 void AnalysisWindow::applySearch(const presentation::Filter& filter)

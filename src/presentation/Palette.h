@@ -16,8 +16,10 @@ inline const QColor selectedCell(0xF7, 0xDE, 0x9C);
 inline const QColor difference(0xFF, 0x00, 0x00);
 inline const QColor differenceSelected(0x00, 0x00, 0x00);
 inline const QColor notFound(0xC0, 0xC0, 0xC0);
-// The description line under the grid.
+// The description line under the grid, and the finding line of a printed row.
 inline const QColor finding(0xFF, 0x00, 0x00);
+// The bar of a group in the printed reports: sky blue.
+inline const QColor reportGroupBar(0xA6, 0xCA, 0xF0);
 
 // Title bars of the analysis windows: a vertical gradient, white text.
 inline const QColor titleTop(0x53, 0xA6, 0xA7);

@@ -4,6 +4,7 @@
 #include "analysis/TitleBar.h"
 #include "demo/ChartOfAccounts.h"
 #include "support/InstalledProgram.h"
+#include "support/PreviewProbe.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -205,6 +206,14 @@ TEST_F(SameMonthWindow, SlotsCaptionsAndTheComparison)
     frm->DBGrid1->setCurrentIndex(grid()->index(0, 0));
     EXPECT_EQ(frm->DBText1->text(), "SALDO FINAL DO XML 1 DIFERENTE DO SALDO FINAL DO XML 2");
     EXPECT_EQ(seams.dialogs.fileFilters.back(), "XML|*.XML");
+
+    // "Imprimir Dados" previews the row with the same-month layout, which offers a PDF file.
+    testing_support::PreviewProbe preview;
+    preview.arm();
+    QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
+    ASSERT_TRUE(preview.opened);
+    EXPECT_EQ(preview.pages, 1);
+    EXPECT_EQ(preview.format, QPrinter::PdfFormat);
 
     // Nothing to print under a filter that hides every row.
     frm->CbTipo->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
 #include "support/InstalledProgram.h"
+#include "support/PreviewProbe.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -155,6 +156,32 @@ TEST_F(LedgerWindow, FiltersTypedWithEnterAndTheTwoViews)
     QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
     EXPECT_EQ(seams.dialogs.shown.back().text, "Não há informações para Imprimir!!!");
     EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Warning);
+}
+
+TEST_F(LedgerWindow, ImprimirDadosPreviewsTheRowsTheGridShows)
+{
+    // Eight rows of one entity, four to a page; under "Mostrar apenas registros com
+    // Inconsistências" one row, one page.
+    testing_support::PreviewProbe all;
+    all.arm();
+    QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
+    ASSERT_TRUE(all.opened);
+    EXPECT_EQ(all.pages, 2);
+    EXPECT_TRUE(all.maximised);
+    EXPECT_NEAR(all.zoom, 0.8, 1e-9);
+    EXPECT_EQ(all.docName, "Report");
+    EXPECT_EQ(all.pageLayout.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(all.pageLayout.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(all.pageLayout.margins(QPageLayout::Millimeter), QMarginsF(6.35, 6.35, 6.35, 6.35));
+    EXPECT_EQ(all.outputFile, ""); // the ledger report presets no file
+    EXPECT_TRUE(seams.waits.texts.endsWith(QString::fromUtf8("100% Concluído...")));
+
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    testing_support::PreviewProbe differences;
+    differences.arm();
+    QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
+    ASSERT_TRUE(differences.opened);
+    EXPECT_EQ(differences.pages, 1);
 }
 
 TEST_F(LedgerWindow, TitleClicksSortAndAnImportRestoresTheKeyOrder)

@@ -6,6 +6,7 @@
 #include "demo/DocumentGenerator.h"
 #include "demo/Installation.h"
 #include "settings/Paths.h"
+#include "support/PrintedPdf.h"
 #include "support/QStringPrinter.h"
 #include "support/ScriptedDialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <array>
@@ -354,6 +356,19 @@ TEST_F(Cli, CurrentAccountsAndTheSameMonthComparison)
     EXPECT_TRUE(
         pair[1].endsWith("\tDF\tNATUREZA FINAL DO XML 1 DIFERENTE DA NATUREZA FINAL DO XML 2"));
 
+    // Each analysis prints with its own window's layout.
+    const QString printed = dir.filePath("relatorio.pdf");
+    ASSERT_EQ(cli({"report", "current", "--only-inconsistencies", "--pdf", printed}).code, 0);
+    QString text = testing_support::PrintedPdf(printed).pages().join('\f');
+    EXPECT_TRUE(text.contains("Analise de Inconsistências Conta Corrente"));
+    EXPECT_TRUE(text.contains("Saldo Final Mês 12"));
+    EXPECT_TRUE(text.contains("SALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO"));
+    ASSERT_EQ(cli({"report", "pair", "--only-inconsistencies", "--pdf", printed}).code, 0);
+    text = testing_support::PrintedPdf(printed).pages().join('\f');
+    EXPECT_TRUE(text.contains("Credito XML 1"));
+    EXPECT_TRUE(text.contains("NATUREZA FINAL DO XML 1 DIFERENTE DA NATUREZA FINAL DO XML 2"));
+    EXPECT_FALSE(text.contains("Saldo Final Mês"));
+
     for (const QString analysis : {"current", "pair"}) {
         const Outcome cleared = cli({"clear", analysis, "--yes"});
         EXPECT_EQ(cleared.code, 0) << cleared.err.toStdString();
@@ -377,6 +392,53 @@ TEST_F(Cli, ClearingAsksForYes)
     EXPECT_EQ(cleared.code, 0) << cleared.err.toStdString();
     EXPECT_EQ(cleared.text(), "Operação Concluída!!!\n");
     EXPECT_EQ(QString::fromUtf8(findings()), ExpectedRows::header());
+}
+
+TEST_F(Cli, ReportPrintsTheGridsRowsIntoAPdf)
+{
+    const QString pdf = dir.filePath("relatorio.pdf");
+    const Outcome empty = cli({"report", "ledger", "--pdf", pdf});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_EQ(empty.err, "Não há informações para Imprimir!!!\n");
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const int records = 6;
+    for (int month = 1; month <= 2; ++month) {
+        DocumentOptions o = ledgerMonth(month, records);
+        if (month == 2)
+            o.discontinuities = {2};
+        const QString document = write(QString("m%1.xml").arg(month), tools::generateDocument(o));
+        ASSERT_EQ(cli({"import", "ledger", document}).code, 0);
+    }
+    const auto& chart = tools::chartOfAccounts();
+
+    const Outcome all = cli({"report", "ledger", "--pdf", pdf});
+    ASSERT_EQ(all.code, 0) << all.err.toStdString();
+    EXPECT_EQ(all.text(), "Relatório gravado em " + pdf + " (2 página(s)).\n");
+    EXPECT_EQ(all.err, "");
+    const QStringList pages = testing_support::PrintedPdf(pdf).pages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(tools::kDemoEntityName));
+    EXPECT_TRUE(pages[1].contains("Página: 2 de 2"));
+    for (int record = 0; record < records; ++record)
+        EXPECT_TRUE(pages.join('\f').contains(chart[record].code)) << record;
+
+    const Outcome differences = cli({"report", "ledger", "--only-inconsistencies", "--pdf=" + pdf});
+    ASSERT_EQ(differences.code, 0) << differences.err.toStdString();
+    const QString only = testing_support::PrintedPdf(pdf).pages().join('\f');
+    EXPECT_TRUE(QRegularExpression(chart[2].code +
+                                   " +SALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE "
+                                   "FEVEREIRO\n")
+                    .match(only)
+                    .hasMatch())
+        << only.toStdString();
+    EXPECT_FALSE(only.contains(chart[1].code));
+
+    const Outcome unwritable = cli({"report", "ledger", "--pdf", dir.filePath("no/such.pdf")});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_TRUE(unwritable.err.contains("Não foi possível gravar o relatório em \"" +
+                                        dir.filePath("no/such.pdf") + "\"."))
+        << unwritable.err.toStdString();
 }
 
 TEST_F(Cli, AnInstallationInUseOrMissingEndsWithCodeTwo)
@@ -428,6 +490,11 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         {"findings", "ledger", "--no-validate"},
         {"findings", "ledger", "extra"},
         {"findings", "ledger", "--format"},
+        {"findings", "ledger", "--pdf", "a.pdf"},
+        {"report", "ledger"},
+        {"report", "ledger", "--pdf"},
+        {"report", "stock", "--pdf", "a.pdf"},
+        {"report", "ledger", "extra", "--pdf", "a.pdf"},
     };
     for (const QStringList& arguments : wrong) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -437,7 +504,7 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         EXPECT_TRUE(run.err.contains("--help"));
         EXPECT_EQ(run.text(), "");
     }
-    for (const QString command : {"validate", "import", "findings", "clear"}) {
+    for (const QString command : {"validate", "import", "findings", "clear", "report"}) {
         const Outcome help = cli({command, "--help"});
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.text().startsWith("Uso: quintarelo-cli " + command))

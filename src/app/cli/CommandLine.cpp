@@ -40,6 +40,7 @@ const QString kGeneralHelp = QStringLiteral(
     "  import ANÁLISE ARQUIVO...    importa arquivos XML (\"Inserir Dados\")\n"
     "  findings ANÁLISE             lista o resultado da análise\n"
     "  clear ANÁLISE --yes          apaga os dados inseridos da análise (\"Limpar Dados\")\n"
+    "  report ANÁLISE --pdf ARQUIVO grava em PDF o relatório da análise (\"Imprimir Dados\")\n"
     "\n"
     "Análises:\n"
     "  ledger    Conta Contábil (janela \"Contas Contábeis\")\n"
@@ -125,6 +126,21 @@ const QList<CommandEntry>& commands()
                         "\n"
                         "Apaga todos os dados inseridos da análise, como \"Limpar Dados\" da sua\n"
                         "janela, sem perguntar: --yes confirma a operação.\n")},
+        {QStringLiteral("report"),
+         Command::Report,
+         {QStringLiteral("--pdf"), QStringLiteral("--only-inconsistencies")},
+         QStringLiteral(
+             "Uso: quintarelo-cli report ledger|current|pair --pdf ARQUIVO\n"
+             "                           [--only-inconsistencies]\n"
+             "\n"
+             "Grava em PDF o relatório de \"Imprimir Dados\" da janela da análise: as mesmas\n"
+             "páginas da visualização de impressão do programa, com os registros na ordem da\n"
+             "grade. Sem registros, nada é gravado.\n"
+             "\n"
+             "Opções:\n"
+             "  --pdf ARQUIVO           o arquivo PDF a gravar (substituído se já existir)\n"
+             "  --only-inconsistencies  apenas os registros com diferença de saldo, como\n"
+             "                          \"Mostrar apenas registros com Inconsistências\"\n")},
     };
     return entries;
 }
@@ -160,6 +176,7 @@ Invocation parseArguments(const QStringList& arguments)
     const QString kProgramFolder = QStringLiteral("--program-folder");
     const QString kFormat = QStringLiteral("--format");
     const QString kSlot = QStringLiteral("--slot");
+    const QString kPdf = QStringLiteral("--pdf");
 
     Invocation invocation;
     QStringList words; // the command, the analysis and the files, in order
@@ -179,6 +196,9 @@ Invocation parseArguments(const QStringList& arguments)
         } else if (isOption(argument, kSlot)) {
             slot = optionValue(arguments, i, kSlot);
             flags << kSlot;
+        } else if (isOption(argument, kPdf)) {
+            invocation.pdf = optionValue(arguments, i, kPdf);
+            flags << kPdf;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
             flags << argument;
         else
@@ -266,6 +286,13 @@ Invocation parseArguments(const QStringList& arguments)
                                        "perguntar, confirme com --yes.")
                             .arg(analysis->data),
                         name);
+        return invocation;
+    case Command::Report:
+        if (!words.isEmpty())
+            throw usage(QStringLiteral("Argumento inesperado: %1").arg(words.first()), name);
+        if (invocation.pdf.isEmpty())
+            throw usage(QStringLiteral("Informe o arquivo PDF com --pdf ARQUIVO."), name);
+        invocation.onlyInconsistencies = flags.contains(QStringLiteral("--only-inconsistencies"));
         return invocation;
     case Command::Help:
     case Command::Validate:

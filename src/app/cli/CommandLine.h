@@ -13,7 +13,7 @@ enum ExitCode {
     kUnusable = 2, // wrong usage, or an installation that is missing, incomplete or in use
 };
 
-enum class Command { Help, Validate, Import, Findings, Clear };
+enum class Command { Help, Validate, Import, Findings, Clear, Report };
 enum class Format { Tsv, Csv };
 
 // One call of the command, as its arguments ask for it.
@@ -21,12 +21,13 @@ struct Invocation {
     Command command = Command::Help;
     QString help;          // Help: the text to print
     QString programFolder; // empty: the command's own folder
-    QString analysis;      // Import, Findings, Clear: "ledger", "current" or "pair"
+    QString analysis;      // Import, Findings, Clear, Report: "ledger", "current" or "pair"
     QStringList files;
     int slot = 1; // Import of "pair": the document compared, 1 or 2
     bool validate = true;
     bool onlyInconsistencies = false;
     Format format = Format::Tsv;
+    QString pdf; // Report: the file written
 };
 
 // Arguments that do not make a call; the message says what is wrong and where to read more.

@@ -1,6 +1,7 @@
 #include "app/cli/Commands.h"
 
 #include "analysis/Analysis.h"
+#include "analysis/Reports.h"
 #include "app/cli/Console.h"
 #include "app/cli/ConsoleDialogs.h"
 #include "app/cli/ConsoleWaits.h"
@@ -11,6 +12,7 @@
 #include "presentation/Filter.h"
 #include "settings/Paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace cli {
@@ -56,6 +58,17 @@ struct Session {
     errors::TfrmAppException handler;
     data::TDM dm;
 };
+
+// The rows as the grid shows them after the window opens, or under "Mostrar apenas registros
+// com Inconsistências".
+void readRows(analysis::Analysis& analysis, bool onlyInconsistencies)
+{
+    analysis.reopen();
+    if (onlyInconsistencies) {
+        analysis.view().setFilter(analysis::AnalysisDescription::onlyInconsistencies());
+        analysis.view().setFiltered(true);
+    }
+}
 
 bool Session::open()
 {
@@ -113,16 +126,23 @@ int Session::run(const Invocation& invocation)
             }
             break;
         case Command::Findings:
-            analysis->reopen();
-            if (invocation.onlyInconsistencies) {
-                analysis->view().setFilter(analysis::AnalysisDescription::onlyInconsistencies());
-                analysis->view().setFiltered(true);
-            }
+            readRows(*analysis, invocation.onlyInconsistencies);
             console.outBytes(findingsTable(analysis->view(), invocation.format));
             break;
         case Command::Clear:
             analysis->clearAll();
             break;
+        case Command::Report: {
+            readRows(*analysis, invocation.onlyInconsistencies);
+            const std::optional<int> pages = analysis::saveReportPdf(
+                invocation.pdf, analysis->description().report(), analysis->view(), dm);
+            if (!pages)
+                return kRefused;
+            console.out(QStringLiteral("Relatório gravado em %1 (%2 página(s)).\n")
+                            .arg(QDir::toNativeSeparators(invocation.pdf))
+                            .arg(*pages));
+            break;
+        }
         }
     } catch (const SchemaNotFound& e) {
         console.err(e.message() + QLatin1Char('\n'));

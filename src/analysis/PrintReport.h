@@ -1,0 +1,20 @@
+#pragma once
+
+#include "presentation/ReportLayout.h"
+
+class QWidget;
+
+namespace data {
+class TDM;
+}
+
+namespace analysis {
+
+// "Imprimir Dados" of the analysis windows: the rows the grid shows, in its order and under
+// its filter, printed with the window's layout and the client and logo of the accounting
+// database, first on screen in the print preview. Without rows it says so and shows nothing.
+// Messages and the wait window go through the data module's seams.
+void printReport(QWidget* parent, const presentation::ReportLayout& layout,
+                 const presentation::ResultView& view, data::TDM& dm);
+
+} // namespace analysis

@@ -1,0 +1,336 @@
+#include "presentation/ReportRenderer.h"
+
+#include "presentation/ResultView.h"
+#include "ui/Errors.h"
+#include "ui/Progress.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <unordered_map>
+#include <vector>
+
+namespace presentation {
+
+namespace {
+
+// Bands whose heights add up to the page's height still fit despite rounding.
+constexpr double kSlack = 1e-6;
+
+QString face(const QString& family)
+{
+    static const QHash<QString, QString> faces{
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+    };
+    return faces.value(family, family);
+}
+
+// Amounts print as the accountants read them, whatever the machine's locale.
+QString printedText(const ResultSet& set, int sourceRow, int column)
+{
+    static const QLocale brazilian(QLocale::Portuguese, QLocale::Brazil);
+    const QVariant v = set.value(sourceRow, column);
+    if (!v.isValid())
+        return {};
+    switch (set.fields().at(column).kind) {
+    case FieldKind::Text:
+        return v.toString();
+    case FieldKind::Integer:
+        return QString::number(v.toLongLong());
+    case FieldKind::Amount:
+        return v.value<data::Amount>().toDisplayText(brazilian, true);
+    }
+    return {};
+}
+
+int sourceRowOf(const ResultView& view, int viewRow)
+{
+    return view.mapToSource(view.index(viewRow, 0)).row();
+}
+
+} // namespace
+
+QFont reportFont(const ReportFont& font)
+{
+    QFont f(face(font.family));
+    f.setPointSizeF(font.points);
+    f.setBold(font.bold);
+    // Outline metrics as designed: the widths the layouts were measured with, at any resolution.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// Receives the pages and bands as the pagination places them.
+class ReportRenderer::Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void startPage(int page) = 0;
+    // row: the view row the band prints, -1 for the page header and footer.
+    virtual void place(const ReportBand& band, double top, int row) = 0;
+};
+
+class ReportRenderer::Counter : public Sink {
+public:
+    int pages = 0;
+    void startPage(int page) override { pages = page; }
+    void place(const ReportBand&, double, int) override {}
+};
+
+class ReportRenderer::Painter : public Sink {
+public:
+    Painter(const ReportRenderer& report, QPainter& painter, QPagedPaintDevice& device, int pages,
+            ui::Progress* progress)
+        : report_(report), set_(report.view_.resultSet()), painter_(painter), device_(device),
+          pages_(pages), rows_(report.view_.rowCount()), progress_(progress),
+          xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4)
+    {
+        const ReportLayout& l = report.layout_;
+        for (const ReportBand* band :
+             {&l.pageHeader, &l.groupHeader, &l.detail, &l.groupFooter, &l.pageFooter})
+            prepare(*band, device);
+    }
+
+    void startPage(int page) override
+    {
+        if (page > 1)
+            device_.newPage();
+        page_ = page;
+    }
+
+    void place(const ReportBand& band, double top, int row) override
+    {
+        const std::vector<Prepared>& prepared = prepared_.at(&band);
+        const int sourceRow = row < 0 ? -1 : sourceRowOf(report_.view_, row);
+        for (qsizetype i = 0; i < band.items.size(); ++i)
+            draw(band.items[i], prepared[i], top, row, sourceRow);
+        if (&band == &report_.layout_.detail && progress_)
+            showProgress(row + 1);
+    }
+
+private:
+    // What an item needs for drawing, worked out once per report.
+    struct Prepared {
+        QFont font;
+        QFontMetricsF metrics;
+        int column = -1; // RowField
+    };
+
+    void prepare(const ReportBand& band, const QPaintDevice& device)
+    {
+        std::vector<Prepared>& list = prepared_[&band];
+        for (const ReportItem& item : band.items) {
+            const QFont font = reportFont(item.font);
+            list.push_back(
+                {font, QFontMetricsF(font, &device),
+                 item.kind == ReportItem::Kind::RowField ? set_.fieldIndex(item.text) : -1});
+        }
+    }
+
+    QRectF box(const ReportItem& item, double top) const
+    {
+        return QRectF(item.left * xScale_, (top + item.top) * yScale_, item.width * xScale_,
+                      item.height * yScale_);
+    }
+
+    void draw(const ReportItem& item, const Prepared& prepared, double top, int row, int sourceRow)
+    {
+        using Kind = ReportItem::Kind;
+        switch (item.kind) {
+        case Kind::Label:
+            drawText(item, prepared, top, item.text);
+            break;
+        case Kind::RowField:
+            if (sourceRow >= 0)
+                drawText(item, prepared, top, printedText(set_, sourceRow, prepared.column));
+            break;
+        case Kind::HeadingText:
+            drawText(item, prepared, top, report_.heading_.texts.value(item.text));
+            break;
+        case Kind::RowText:
+            if (row >= 0)
+                drawText(item, prepared, top, item.rule(ReportRow(report_.view_, row)));
+            break;
+        case Kind::PageOfPages:
+            drawText(item, prepared, top, QStringLiteral("%1 de %2").arg(page_).arg(pages_));
+            break;
+        case Kind::Line: {
+            const QRectF r = box(item, top);
+            // Points to device pixels: 72 points to the inch.
+            painter_.setPen(
+                QPen(Qt::black, item.weight * 25.4 / 72.0 * yScale_, Qt::SolidLine, Qt::FlatCap));
+            painter_.drawLine(r.topLeft(), r.topRight());
+            break;
+        }
+        case Kind::Bar:
+            painter_.fillRect(box(item, top), item.fill);
+            break;
+        case Kind::Picture:
+            if (!report_.heading_.picture.isNull())
+                painter_.drawImage(box(item, top), report_.heading_.picture);
+            break;
+        }
+    }
+
+    void drawText(const ReportItem& item, const Prepared& prepared, double top, QString text)
+    {
+        if (text.isEmpty())
+            return;
+        const QFontMetricsF& metrics = prepared.metrics;
+        double x = item.left * xScale_;
+        if (item.width > 0) {
+            const double width = item.width * xScale_;
+            double advance = metrics.horizontalAdvance(text);
+            if (advance > width) {
+                text = metrics.elidedText(text, Qt::ElideRight, width);
+                advance = metrics.horizontalAdvance(text);
+            }
+            if (item.alignment & Qt::AlignRight)
+                x += width - advance;
+            else if (item.alignment & Qt::AlignHCenter)
+                x += (width - advance) / 2;
+        }
+        painter_.setFont(prepared.font);
+        painter_.setPen(item.font.color);
+        painter_.drawText(QPointF(x, (top + item.top) * yScale_ + metrics.ascent()), text);
+    }
+
+    void showProgress(int done)
+    {
+        const QString text = ui::percentDone(done, rows_);
+        if (text != shown_) { // the same text again would only cost a repaint
+            progress_->setText(text);
+            shown_ = text;
+        }
+    }
+
+    const ReportRenderer& report_;
+    const ResultSet& set_;
+    QPainter& painter_;
+    QPagedPaintDevice& device_;
+    const int pages_;
+    const int rows_;
+    ui::Progress* progress_;
+    const double xScale_; // device pixels per millimetre
+    const double yScale_;
+    std::unordered_map<const ReportBand*, std::vector<Prepared>> prepared_;
+    int page_ = 0;
+    QString shown_;
+};
+
+ReportRenderer::ReportRenderer(const ReportLayout& layout, const ResultView& view,
+                               ReportHeading heading)
+    : layout_(layout), view_(view), heading_(std::move(heading)),
+      groupColumn_(view.resultSet().fieldIndex(layout.groupField))
+{
+}
+
+int ReportRenderer::pageCount() const
+{
+    Counter counter;
+    paginate(reportPageLayout().paintRect(QPageLayout::Millimeter).height(), counter);
+    return counter.pages;
+}
+
+void ReportRenderer::render(QPagedPaintDevice& device, ui::Progress* progress) const
+{
+    const double pageHeight = device.pageLayout().paintRect(QPageLayout::Millimeter).height();
+    Counter counter;
+    paginate(pageHeight, counter);
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw ui::Error(QStringLiteral("Não foi possível imprimir o relatório."));
+    Painter pages(*this, painter, device, counter.pages, progress);
+    paginate(pageHeight, pages);
+    painter.end();
+}
+
+int ReportRenderer::groupRowsUpTo(int first, int limit) const
+{
+    const ResultSet& set = view_.resultSet();
+    const QVariant key = set.value(sourceRowOf(view_, first), groupColumn_);
+    int n = 1;
+    while (n < limit && first + n < view_.rowCount() &&
+           set.value(sourceRowOf(view_, first + n), groupColumn_) == key)
+        ++n;
+    return n;
+}
+
+void ReportRenderer::paginate(double pageHeight, Sink& sink) const
+{
+    const ReportBand& header = layout_.pageHeader;
+    const ReportBand& footer = layout_.pageFooter;
+    const ReportBand& groupHeader = layout_.groupHeader;
+    const ReportBand& groupFooter = layout_.groupFooter;
+    const ReportBand& detail = layout_.detail;
+    const double bodyTop = header.height;
+    const double bodyBottom = pageHeight - footer.height;
+    const double bodyHeight = bodyBottom - bodyTop;
+
+    int page = 0;
+    double y = 0;
+    const auto fits = [&](double height) { return y + height <= bodyBottom + kSlack; };
+    const auto startPage = [&] {
+        if (page > 0)
+            sink.place(footer, bodyBottom, -1);
+        sink.startPage(++page);
+        sink.place(header, 0, -1);
+        y = bodyTop;
+    };
+    const auto place = [&](const ReportBand& band, int row) {
+        sink.place(band, y, row);
+        y += band.height;
+    };
+    const auto closeGroup = [&](int lastRow) {
+        if (!fits(groupFooter.height))
+            startPage();
+        place(groupFooter, lastRow);
+    };
+    // More rows than this never fit on one page with their group header.
+    const int rowsPerPage =
+        detail.height > 0 ? int((bodyHeight - groupHeader.height + kSlack) / detail.height) : 0;
+
+    startPage();
+    const ResultSet& set = view_.resultSet();
+    const int rows = view_.rowCount();
+    QVariant group;
+    for (int row = 0; row < rows; ++row) {
+        const QVariant key = set.value(sourceRowOf(view_, row), groupColumn_);
+        if (row == 0 || key != group) {
+            if (row > 0)
+                closeGroup(row - 1);
+            group = key;
+            // A group that fits on a page is not split: it starts on the next page instead.
+            const int groupRows = groupRowsUpTo(row, rowsPerPage + 1);
+            const double whole = groupHeader.height + groupRows * detail.height;
+            const bool wholeFitsOnAPage = whole <= bodyHeight + kSlack;
+            if (y > bodyTop + kSlack && !fits(whole) &&
+                (wholeFitsOnAPage || !fits(groupHeader.height + detail.height)))
+                startPage();
+            place(groupHeader, row);
+        } else if (!fits(detail.height)) {
+            // A group that goes on over the page repeats its header there.
+            startPage();
+            place(groupHeader, row);
+        }
+        place(detail, row);
+    }
+    if (rows > 0)
+        closeGroup(rows - 1);
+    sink.place(footer, bodyBottom, -1);
+}
+
+void writeReportPdf(const QString& path, const ReportRenderer& renderer, ui::Progress* progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ui::Error(QStringLiteral("Não foi possível gravar o relatório em \"%1\".").arg(path));
+    QPdfWriter writer(&file);
+    writer.setPageLayout(reportPageLayout());
+    writer.setTitle(kReportDocumentName);
+    renderer.render(writer, progress);
+}
+
+} // namespace presentation
