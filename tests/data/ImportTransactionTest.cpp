@@ -7,6 +7,7 @@
 #include <QThread>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace data;
@@ -20,6 +21,7 @@ struct TwoWorkstations : ::testing::Test {
     fb::ConnectionOptions options;
     fb::Connection mine;
     testing_support::RecordingWaits waits;
+    std::promise<void> holding; // set once the other workstation holds the table
     std::thread other;
 
     void SetUp() override
@@ -38,19 +40,24 @@ struct TwoWorkstations : ::testing::Test {
     // The other workstation imports month 1 and holds the table for the given time.
     void otherImports(int holdMs)
     {
-        std::promise<void> holding;
-        other = std::thread([this, holdMs, &holding] {
+        other = std::thread([this, holdMs] {
             fb::Connection theirs;
-            theirs.open(options);
-            testing_support::RecordingWaits theirWaits;
-            auto progress = theirWaits.openPlain("Inserindo Informações");
-            fb::Transaction t = beginImport(theirs, "COMPARACONTABIL", *progress);
-            t.execute("INSERT INTO COMPARACONTABIL (MES) VALUES ('1')");
+            std::optional<fb::Transaction> t;
+            try {
+                theirs.open(options);
+                testing_support::RecordingWaits theirWaits;
+                auto progress = theirWaits.openPlain("Inserindo Informações");
+                t.emplace(beginImport(theirs, "COMPARACONTABIL", *progress));
+                t->execute("INSERT INTO COMPARACONTABIL (MES) VALUES ('1')");
+            } catch (...) {
+                holding.set_exception(std::current_exception());
+                return;
+            }
             holding.set_value();
             QThread::msleep(holdMs);
-            t.commit();
+            t->commit();
         });
-        holding.get_future().wait();
+        holding.get_future().get();
     }
 
     qint64 rows()
