@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation
-    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
+    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libpugixml-dev libxerces-c-dev
     libgtest-dev clang-format
-    libxml2-utils poppler-utils time
+    libxml2-utils poppler-utils time util-linux
 )
 
 missing=()
@@ -18,5 +18,13 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Instalando pacotes: ${missing[*]}"
     apt-get update
+    # The tests start a Firebird server of their own; the package's system service is not
+    # wanted, and starting it fails where there is no init system.
+    policy=/usr/sbin/policy-rc.d
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' > "$policy"
+        chmod 755 "$policy"
+        trap 'rm -f "$policy"' EXIT
+    fi
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi

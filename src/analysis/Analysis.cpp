@@ -2,6 +2,7 @@
 
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
+#include "data/ImportTransaction.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
 
@@ -99,7 +100,8 @@ Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake
 
 void Analysis::reopen()
 {
-    data::fb::Transaction read = dm_.ConexaoXML->connection().begin();
+    data::fb::Transaction read =
+        dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
     results_.load(read.query(d_.readQuery()));
     if (!d_.tagListQuery.isEmpty()) {
         // An empty first entry stands for no tag condition.
@@ -129,7 +131,8 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
     const QList<WrittenField> balances = balanceFields(records);
     columns << QStringLiteral("MES") << data::balanceGroupColumns(month);
 
-    data::fb::Transaction transaction = dm_.ConexaoXML->connection().begin();
+    data::fb::Transaction transaction =
+        data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
     transaction.execute(QStringLiteral("delete from %1 where mes = ?").arg(d_.table.toLower()),
                         {m});
     data::fb::Statement insert =
@@ -181,7 +184,8 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
         return t + QChar(0) + a + QChar(0) + c;
     };
 
-    data::fb::Transaction transaction = dm_.ConexaoXML->connection().begin();
+    data::fb::Transaction transaction =
+        data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
     // The stored rows by key; the first of several with one key is the one paired.
     QHash<QString, QVariant> stored;
     for (const QVariantList& row :

@@ -56,9 +56,9 @@ int run(TApplication& application)
         auto* intake = new intake::XmlIntake(*DM, DM);
         TFrmCompara frmCompara(*DM, *intake, env);
         FrmCompara = &frmCompara;
-        // With the databases held by another process every further step would only add a
+        // When the start-up has told why it cannot go on, every further step would only add a
         // misleading message to the one already shown.
-        if (!DM->heldElsewhere()) {
+        if (!DM->stopped()) {
             runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
             FrmCompara->showMaximized();
         }

@@ -5,6 +5,8 @@
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
+#include <QRegularExpression>
+
 namespace data {
 
 DbConnection::DbConnection(const QString& name, QString user, QString password, QObject* parent)
@@ -48,8 +50,17 @@ QVariant QueryRecordSet::field(const QString& name) const
     return rows_->rows.empty() ? QVariant() : rows_->rows.front()[index];
 }
 
+namespace {
+fb::TransactionOptions readOnly()
+{
+    fb::TransactionOptions options;
+    options.readOnly = true;
+    return options;
+}
+} // namespace
+
 AccountTitles::AccountTitles(fb::Connection& connection)
-    : transaction_(connection.begin()),
+    : transaction_(connection.begin(readOnly())),
       statement_(transaction_.prepare(
           QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = CAST(? AS VARCHAR(255))")))
 {
@@ -70,6 +81,22 @@ QString installationInUseMessage()
 {
     return QStringLiteral("A instalação está em uso por outro processo (o programa ou o "
                           "quintarelo-cli está aberto?). Feche-o e tente novamente.");
+}
+
+QString invalidYearMessage(const QString& settingsFile, const QString& year)
+{
+    return QStringLiteral("Ano configurado inválido no arquivo %1: \"%2\".\rInforme na seção "
+                          "[KELD] a chave Ano com o ano de quatro dígitos, por exemplo Ano=2014."
+                          "\rO Sistema será finalizado.")
+        .arg(settingsFile, year);
+}
+
+QString analysisDatabaseNotWritableMessage(const QString& database)
+{
+    return QStringLiteral("A Base de Dados de Análise do XML não pode ser gravada: %1\rO arquivo "
+                          "está somente leitura ou sem permissão de gravação. Verifique as "
+                          "permissões do arquivo.\rO Sistema será finalizado.")
+        .arg(database);
 }
 
 QString clientLibraryName(const QString& configured)
@@ -141,20 +168,27 @@ bool TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
 
 TDM::Trial TDM::trialConnection(const QString& fileName, const QString& pathCode)
 {
-    const settings::KeldSettings keld = settings::KeldSettings::read();
     QString code = pathCode;
     const qsizetype d = code.indexOf(QLatin1Char('D'));
     if (d >= 0)
         code[d] = QLatin1Char('B');
+    return trialConnection(databasePath(code, fileName));
+}
+
+// Always with the accounting login, whichever database is tried.
+TDM::Trial TDM::trialConnection(const QString& database)
+{
     try {
-        fb::loadClient(clientLibraryName(keld.dll));
+        fb::loadClient(clientLibraryName(settings::KeldSettings::read().dll));
         fb::Connection trial;
-        trial.open({databasePath(code, fileName), QString::fromLatin1(kAccountingUser),
+        trial.open({database, QString::fromLatin1(kAccountingUser),
                     QString::fromLatin1(kAccountingPassword), QStringLiteral("RoleName")});
         trial.close();
         return Trial::Opened;
     } catch (const fb::DriverError& e) {
-        return e.heldByAnotherProcess() ? Trial::HeldElsewhere : Trial::Failed;
+        if (e.heldByAnotherProcess())
+            return Trial::HeldElsewhere;
+        return e.noWriteAccess() ? Trial::NoWriteAccess : Trial::Failed;
     } catch (const std::exception&) {
         return Trial::Failed;
     }
@@ -165,6 +199,10 @@ void TDM::CRIA_BANCO(const QString& fileName, const QString& user, const QString
     try {
         fb::createDatabase({fileName, user, password, {}}, 8192);
     } catch (const fb::ClientLibraryError& e) {
+        // Another workstation starting at the same moment may have created it first; then the
+        // database is there and the error would only mislead.
+        if (trialConnection(fileName) == Trial::Opened)
+            return;
         env.dialogs.beep();
         env.dialogs.inform(e.message(), QStringLiteral("Erro"), ui::Icon::Error);
     }
@@ -213,22 +251,46 @@ void TDM::ConexaoXMLBeforeConnect()
     ConexaoXML->database = databasePath(QStringLiteral("TB"), file);
 }
 
+void TDM::stop(const QString& message)
+{
+    stopped_ = true;
+    env.dialogs.inform(message, QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
+    env.termination.requestTermination();
+}
+
 void TDM::DataModuleCreate()
 {
     readConfiguredYear();
-    const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
-    const Trial trial = trialConnection(file, QStringLiteral("TB"));
-    if (trial == Trial::HeldElsewhere) {
-        heldElsewhere_ = true;
-        // Creating or opening would only fail in a run of misleading messages.
-        env.dialogs.inform(installationInUseMessage(), QStringLiteral("Erro na Base de Dados"),
-                           ui::Icon::Error);
-        env.termination.requestTermination();
-        return;
+    // The year names the database files: anything but a year would create files nobody asked
+    // for (QUINTARELOabc.FDB, or QUINTARELO.FDB at the root of an empty installation).
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!fourDigits.match(ano).hasMatch())
+        return stop(invalidYearMessage(
+            settings::findFileIgnoringCase(settings::programFolder(), QStringLiteral("KELD.INI")),
+            ano));
+    // Without the configured client library nothing below could say what is wrong.
+    const QString dll = clientLibraryName(settings::KeldSettings::read().dll);
+    try {
+        fb::loadClient(dll);
+    } catch (const fb::ClientMissing&) {
+        return stop(driverLibraryMissingMessage(dll));
     }
-    if (trial == Trial::Failed)
-        CRIA_BANCO(databasePath(QStringLiteral("TB"), file), QString::fromLatin1(kAnalysisUser),
+
+    const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
+    const QString database = databasePath(QStringLiteral("TB"), file);
+    // Creating or opening would only fail in a run of misleading messages for these two.
+    switch (trialConnection(file, QStringLiteral("TB"))) {
+    case Trial::HeldElsewhere:
+        return stop(installationInUseMessage());
+    case Trial::NoWriteAccess:
+        return stop(analysisDatabaseNotWritableMessage(database));
+    case Trial::Failed:
+        CRIA_BANCO(database, QString::fromLatin1(kAnalysisUser),
                    QString::fromLatin1(kAnalysisPassword));
+        break;
+    case Trial::Opened:
+        break;
+    }
     try {
         ConexaoXML->open();
     } catch (const std::exception&) {
@@ -237,17 +299,34 @@ void TDM::DataModuleCreate()
                            QStringLiteral("Erro"), ui::Icon::Error);
         env.termination.requestTermination();
     }
-    for (const QString& table : analysisTables()) {
-        fb::Connection& sqlXml = ConexaoXML->connection();
-        const fb::Rows fields =
-            sqlXml.query(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE "
-                                        "RDB$RELATION_NAME='") +
-                         table + QStringLiteral("' "));
-        if (fields.rows.empty()) {
-            sqlXml.execute(createTableStatement(table));
-            for (const QString& index : createIndexStatements(table))
-                sqlXml.execute(index);
-        }
+    for (const QString& table : analysisTables())
+        createMissingTable(table);
+}
+
+// A table is made with its indexes in one transaction. Two workstations starting at once on a
+// new database both find it missing; the second one's creation fails, and finding the table
+// there afterwards is all it wanted.
+void TDM::createMissingTable(const QString& table)
+{
+    fb::Connection& sqlXml = ConexaoXML->connection();
+    const auto exists = [&] {
+        return !sqlXml
+                    .query(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE "
+                                          "RDB$RELATION_NAME='") +
+                           table + QStringLiteral("' "))
+                    .rows.empty();
+    };
+    if (exists())
+        return;
+    try {
+        fb::Transaction creation = sqlXml.begin();
+        creation.execute(createTableStatement(table));
+        for (const QString& index : createIndexStatements(table))
+            creation.execute(index);
+        creation.commit();
+    } catch (const fb::DriverError&) {
+        if (!exists())
+            throw;
     }
 }
 

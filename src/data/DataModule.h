@@ -79,9 +79,11 @@ public:
     TDM(ui::Environment env, QObject* parent = nullptr);
 
     void DataModuleCreate();
-    // Set by DataModuleCreate when another process holds the analysis database: the program
-    // has said so and asked to end, and nothing more should be tried.
-    bool heldElsewhere() const { return heldElsewhere_; }
+    // Set by DataModuleCreate when it has told why the program cannot go on (a configured year
+    // that is not a year, a client library that does not load, an analysis database held by
+    // another process or not writable) and asked to end: nothing more should be tried, and
+    // nothing was created.
+    bool stopped() const { return stopped_; }
     bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
     void CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
     void ConexaoBeforeConnect();
@@ -109,12 +111,15 @@ public:
     static const QStringList& schemaKinds();
 
 private:
-    enum class Trial { Opened, Failed, HeldElsewhere };
+    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess };
     Trial trialConnection(const QString& fileName, const QString& pathCode);
+    Trial trialConnection(const QString& database);
     void readConfiguredYear();
     QString databasePath(const QString& pathCode, const QString& fileName) const;
+    void stop(const QString& message);
+    void createMissingTable(const QString& table);
 
-    bool heldElsewhere_ = false;
+    bool stopped_ = false;
 };
 
 // The client library to load for the settings key DLL.
@@ -122,6 +127,13 @@ QString clientLibraryName(const QString& configured);
 
 // The message shown when another process holds the installation's databases.
 QString installationInUseMessage();
+
+// The message shown when the configured year (key Ano of the KELD.INI at settingsFile) is not a
+// year of four digits.
+QString invalidYearMessage(const QString& settingsFile, const QString& year);
+
+// The message shown when the analysis database exists but cannot be written.
+QString analysisDatabaseNotWritableMessage(const QString& database);
 
 // The message shown when the database client library cannot be loaded.
 QString driverLibraryMissingMessage(const QString& libraryName);

@@ -18,13 +18,18 @@ public:
     const std::vector<long>& codes() const { return codes_; }
     // The first error code of the status vector (335544xxx), 0 when there is none.
     long primaryCode() const { return codes_.empty() ? 0 : codes_.front(); }
+    bool hasCode(long code) const;
+
+    // Conditions told apart by their status codes, never by the message's wording.
     // The embedded engine opens a database file from one process at a time; another process
-    // holding it is refused in these words.
-    bool heldByAnotherProcess() const
-    {
-        return message().contains(QLatin1String("Database already opened with engine instance")) ||
-               message().contains(QLatin1String("\"lock\" operation"));
-    }
+    // holds it.
+    bool heldByAnotherProcess() const;
+    // A lock another transaction holds (a row, or a table it reserved) was not granted in
+    // time.
+    bool lockConflict() const;
+    // The database file exists but cannot be opened for writing (read-only file, another
+    // owner).
+    bool noWriteAccess() const;
 
 private:
     std::vector<long> codes_;

@@ -1,12 +1,10 @@
-#include "data/Firebird.h"
-
-#include "data/Amount.h"
+#include "data/FirebirdCalls.h"
 #include "data/Win1252.h"
 
-#include <QDateTime>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
-#include <firebird/Interface.h>
 
 using namespace Firebird;
 
@@ -29,14 +27,8 @@ Client& client()
     return c;
 }
 
-IMaster* master()
-{
-    if (!client().master)
-        loadClient({});
-    return client().master;
-}
+std::atomic<int> liveCount{0};
 
-// Copies the status vector into our error before the status object is reused.
 std::vector<long> codesOf(const intptr_t* vector)
 {
     std::vector<long> codes;
@@ -67,52 +59,25 @@ QString textOf(const intptr_t* vector)
     return lines.join(QLatin1Char('\n'));
 }
 
-class Status {
+// A parameter-block builder, disposed however the building ends.
+class Builder {
 public:
-    Status() : status_(master()->getStatus()), wrapper_(status_) {}
-    ~Status() { status_->dispose(); }
-    CheckStatusWrapper* operator&() { return &wrapper_; }
-
-    // Raises the driver error when the last call failed.
-    void check()
+    Builder(Status& st, unsigned kind)
+        : p_(master()->getUtilInterface()->getXpbBuilder(&st, kind, nullptr, 0))
     {
-        if (wrapper_.getState() & IStatus::STATE_ERRORS) {
-            const intptr_t* errors = wrapper_.getErrors();
-            DriverError error(textOf(errors), codesOf(errors));
-            wrapper_.init();
-            throw error;
-        }
     }
-    bool failed() const
+    ~Builder() { p_->dispose(); }
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    IXpbBuilder* operator->() const { return p_; }
+    QByteArray bytes(Status& st) const
     {
-        return (const_cast<CheckStatusWrapper&>(wrapper_).getState() & IStatus::STATE_ERRORS) != 0;
+        const auto* buffer = reinterpret_cast<const char*>(p_->getBuffer(&st));
+        return QByteArray(buffer, qsizetype(p_->getBufferLength(&st)));
     }
-    void clear() { wrapper_.init(); }
 
 private:
-    IStatus* status_;
-    CheckStatusWrapper wrapper_;
-};
-
-template <typename T> struct Released {
-    T* p = nullptr;
-    Released() = default;
-    explicit Released(T* ptr) : p(ptr) {}
-    Released(const Released&) = delete;
-    Released& operator=(const Released&) = delete;
-    ~Released()
-    {
-        if (p)
-            p->release();
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    void reset(T* ptr)
-    {
-        if (p)
-            p->release();
-        p = ptr;
-    }
+    IXpbBuilder* p_;
 };
 
 QByteArray databasePath(const QString& name)
@@ -122,9 +87,7 @@ QByteArray databasePath(const QString& name)
 
 QByteArray buildDpb(Status& st, const ConnectionOptions& options, int pageSize)
 {
-    IXpbBuilder* dpb =
-        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    st.check();
+    Builder dpb(st, IXpbBuilder::DPB);
     if (!options.user.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, toWin1252(options.user).constData());
     if (!options.password.isEmpty())
@@ -136,145 +99,100 @@ QByteArray buildDpb(Status& st, const ConnectionOptions& options, int pageSize)
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     }
-    const QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(&st)),
-                           int(dpb->getBufferLength(&st)));
-    dpb->dispose();
-    st.check();
-    return bytes;
+    return dpb.bytes(st);
 }
 
-const unsigned char kReadCommittedWait[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                            isc_tpb_rec_version, isc_tpb_wait};
-
-// Reads one column of a fetched row into the plain value types of this layer.
-QVariant readColumn(IAttachment* attachment, ITransaction* transaction, IMessageMetadata* meta,
-                    unsigned index, const unsigned char* buffer, Status& st)
+// Only what the options set is written; the rest is the engine's default.
+QByteArray buildTpb(Status& st, const TransactionOptions& options)
 {
-    const unsigned nullOffset = meta->getNullOffset(&st, index);
-    if (*reinterpret_cast<const short*>(buffer + nullOffset))
-        return {};
-    const unsigned type = meta->getType(&st, index) & ~1u;
-    const int scale = meta->getScale(&st, index);
-    const unsigned char* data = buffer + meta->getOffset(&st, index);
-    auto scaled = [scale](qint64 v) -> QVariant {
-        if (scale == 0)
-            return v;
-        qint64 cents = v;
-        for (int s = scale; s < -2; ++s)
-            cents /= 10; // more than two places: keep cents
-        for (int s = scale; s > -2; --s)
-            cents *= 10;
-        return QVariant::fromValue(Amount::fromCents(cents));
-    };
-    switch (type) {
-    case SQL_VARYING: {
-        const auto length = *reinterpret_cast<const unsigned short*>(data);
-        return fromWin1252(reinterpret_cast<const char*>(data) + 2, length);
+    Builder tpb(st, IXpbBuilder::TPB);
+    tpb->insertTag(&st, options.readOnly ? isc_tpb_read : isc_tpb_write);
+    if (options.isolation == TransactionOptions::Isolation::Snapshot) {
+        tpb->insertTag(&st, isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
     }
-    case SQL_TEXT:
-        return fromWin1252(reinterpret_cast<const char*>(data), meta->getLength(&st, index));
-    case SQL_SHORT:
-        return scaled(*reinterpret_cast<const qint16*>(data));
-    case SQL_LONG:
-        return scaled(*reinterpret_cast<const qint32*>(data));
-    case SQL_INT64:
-        return scaled(*reinterpret_cast<const qint64*>(data));
-    case SQL_FLOAT:
-        return double(*reinterpret_cast<const float*>(data));
-    case SQL_DOUBLE:
-        return *reinterpret_cast<const double*>(data);
-    case SQL_BOOLEAN:
-        return bool(*data);
-    case SQL_TYPE_DATE: {
-        unsigned y, m, d;
-        master()->getUtilInterface()->decodeDate(*reinterpret_cast<const ISC_DATE*>(data), &y, &m,
-                                                 &d);
-        return QDate(int(y), int(m), int(d));
+    if (options.lockTimeout == 0) {
+        tpb->insertTag(&st, isc_tpb_nowait);
+    } else {
+        tpb->insertTag(&st, isc_tpb_wait);
+        if (options.lockTimeout)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, *options.lockTimeout);
     }
-    case SQL_TYPE_TIME: {
-        unsigned h, mi, s, f;
-        master()->getUtilInterface()->decodeTime(*reinterpret_cast<const ISC_TIME*>(data), &h, &mi,
-                                                 &s, &f);
-        return QTime(int(h), int(mi), int(s), int(f / 10));
+    for (const QString& table : options.reservedForWriting) {
+        tpb->insertString(&st, isc_tpb_lock_write, toWin1252(table).constData());
+        tpb->insertTag(&st, isc_tpb_protected);
     }
-    case SQL_TIMESTAMP: {
-        const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(data);
-        unsigned y, m, d, h, mi, s, f;
-        master()->getUtilInterface()->decodeDate(ts->timestamp_date, &y, &m, &d);
-        master()->getUtilInterface()->decodeTime(ts->timestamp_time, &h, &mi, &s, &f);
-        return QDateTime(QDate(int(y), int(m), int(d)),
-                         QTime(int(h), int(mi), int(s), int(f / 10)));
-    }
-    case SQL_BLOB: {
-        ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(data);
-        Released<IBlob> blob(attachment->openBlob(&st, transaction, &id, 0, nullptr));
-        st.check();
-        QByteArray bytes;
-        char segment[16384];
-        for (;;) {
-            unsigned got = 0;
-            const int rc = blob->getSegment(&st, sizeof segment, segment, &got);
-            if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
-                bytes.append(segment, got);
-            else
-                break;
-        }
-        st.check();
-        blob->close(&st);
-        blob.p = nullptr; // close released it
-        st.check();
-        return bytes;
-    }
-    default:
-        return {};
-    }
-}
-
-ColumnType columnTypeOf(unsigned type, int scale)
-{
-    switch (type & ~1u) {
-    case SQL_VARYING:
-    case SQL_TEXT:
-        return ColumnType::Text;
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-        return scale == 0 ? ColumnType::Integer : ColumnType::Decimal;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return ColumnType::Float;
-    case SQL_BLOB:
-        return ColumnType::Blob;
-    case SQL_TYPE_DATE:
-        return ColumnType::Date;
-    case SQL_TYPE_TIME:
-        return ColumnType::Time;
-    case SQL_TIMESTAMP:
-        return ColumnType::Timestamp;
-    case SQL_BOOLEAN:
-        return ColumnType::Boolean;
-    default:
-        return ColumnType::Text;
-    }
-}
-
-QByteArray parameterText(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<Amount>())
-        return value.value<Amount>().toPlainText().toLatin1();
-    if (value.metaType() == QMetaType::fromType<QByteArray>())
-        return value.toByteArray();
-    return toWin1252(value.toString());
-}
-
-bool isNullParameter(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return true;
-    return value.metaType() == QMetaType::fromType<Amount>() && value.value<Amount>().isEmpty();
+    return tpb.bytes(st);
 }
 
 } // namespace
+
+IMaster* master()
+{
+    if (!client().master)
+        loadClient({});
+    return client().master;
+}
+
+DriverError errorOf(const intptr_t* vector)
+{
+    return DriverError(textOf(vector), codesOf(vector));
+}
+
+ui::DataAccessError closedDataset()
+{
+    return ui::DataAccessError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void countOpened()
+{
+    ++liveCount;
+}
+
+void countReleased()
+{
+    --liveCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool DriverError::hasCode(long code) const
+{
+    return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+}
+
+bool DriverError::heldByAnotherProcess() const
+{
+    return hasCode(isc_already_opened);
+}
+
+bool DriverError::lockConflict() const
+{
+    return hasCode(isc_lock_conflict) || hasCode(isc_lock_timeout);
+}
+
+bool DriverError::noWriteAccess() const
+{
+    return hasCode(isc_no_priv);
+}
+
+TransactionOptions TransactionOptions::snapshotRead()
+{
+    TransactionOptions o;
+    o.isolation = Isolation::Snapshot;
+    o.readOnly = true;
+    return o;
+}
+
+TransactionOptions TransactionOptions::writing(const QString& table, std::optional<int> lockTimeout)
+{
+    TransactionOptions o;
+    o.lockTimeout = lockTimeout;
+    o.reservedForWriting = {table};
+    return o;
+}
 
 int Rows::indexOf(const QString& column) const
 {
@@ -313,165 +231,38 @@ void shutdown()
 {
     if (!client().master)
         return;
-    Status st;
-    IProvider* provider = client().master->getDispatcher();
-    provider->shutdown(&st, 0, fb_shutrsn_app_stopped);
-    provider->release();
+    Handle<IProvider> provider(client().master->getDispatcher());
+    try {
+        Status st;
+        provider->shutdown(&st, 0, fb_shutrsn_app_stopped);
+    } catch (const DriverError&) {
+        // The process is ending; an engine that cannot say goodbye changes nothing.
+    }
+}
+
+int liveHandles()
+{
+    return liveCount;
 }
 
 void createDatabase(const ConnectionOptions& options, int pageSize)
 {
-    Status st;
-    QByteArray dpb;
-    IAttachment* attachment = nullptr;
-    {
-        Released<IProvider> provider(master()->getDispatcher());
-        try {
-            dpb = buildDpb(st, options, pageSize);
-        } catch (const DriverError& e) {
-            throw ClientLibraryError(e.message(), e.primaryCode());
-        }
-        attachment = provider->createDatabase(
-            &st, databasePath(options.database).constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char*>(dpb.constData()));
-    }
     try {
-        st.check();
+        Status st;
+        const QByteArray dpb = buildDpb(st, options, pageSize);
+        Handle<IProvider> provider(master()->getDispatcher());
+        Handle<IAttachment> attachment(provider->createDatabase(
+            &st, databasePath(options.database).constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char*>(dpb.constData())));
+        attachment.close(&IAttachment::detach<Status>);
     } catch (const DriverError& e) {
         throw ClientLibraryError(e.message(), e.primaryCode());
     }
-    attachment->detach(&st);
-    if (st.failed())
-        attachment->release();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-struct Connection::Impl {
-    IAttachment* attachment = nullptr;
-};
-
-struct Transaction::Impl {
-    IAttachment* attachment = nullptr;
-    ITransaction* transaction = nullptr;
-};
-
-struct Statement::Impl {
-    IAttachment* attachment = nullptr;
-    ITransaction* transaction = nullptr;
-    IStatement* statement = nullptr;
-    IMessageMetadata* output = nullptr;
-    // Input message: every parameter as VARCHAR of the largest length seen so far, so the
-    // server converts texts into the column types (amounts arrive exactly as written).
-    IMessageMetadata* input = nullptr;
-    std::vector<unsigned> inputLengths;
-    unsigned parameterCount = 0;
-    std::vector<unsigned char> inputBuffer;
-    std::vector<unsigned char> outputBuffer;
-
-    ~Impl()
-    {
-        Status st;
-        if (input)
-            input->release();
-        if (output)
-            output->release();
-        if (statement) {
-            statement->free(&st);
-            if (st.failed())
-                statement->release();
-        }
-    }
-
-    void bind(const QVariantList& params, Status& st);
-    Rows fetch(Status& st);
-};
-
-void Statement::Impl::bind(const QVariantList& params, Status& st)
-{
-    if (unsigned(params.size()) != parameterCount)
-        throw ui::DataAccessError(QStringLiteral("Parameter count mismatch: expected %1, got %2")
-                                      .arg(parameterCount)
-                                      .arg(params.size()));
-    if (parameterCount == 0)
-        return;
-    std::vector<QByteArray> texts(parameterCount);
-    bool grow = input == nullptr;
-    for (unsigned i = 0; i < parameterCount; ++i) {
-        if (!isNullParameter(params[int(i)]))
-            texts[i] = parameterText(params[int(i)]);
-        const unsigned needed = std::max(1u, unsigned(texts[i].size()));
-        if (needed > inputLengths[i]) {
-            inputLengths[i] = needed;
-            grow = true;
-        }
-    }
-    if (grow) {
-        Released<IMetadataBuilder> builder(master()->getMetadataBuilder(&st, parameterCount));
-        st.check();
-        for (unsigned i = 0; i < parameterCount; ++i) {
-            builder->setType(&st, i, SQL_VARYING + 1);
-            builder->setLength(&st, i, inputLengths[i]);
-            builder->setCharSet(&st, i, 0);
-            st.check();
-        }
-        IMessageMetadata* meta = builder->getMetadata(&st);
-        st.check();
-        if (input)
-            input->release();
-        input = meta;
-        inputBuffer.assign(input->getMessageLength(&st), 0);
-        st.check();
-    }
-    for (unsigned i = 0; i < parameterCount; ++i) {
-        unsigned char* field = inputBuffer.data() + input->getOffset(&st, i);
-        auto* nullFlag =
-            reinterpret_cast<short*>(inputBuffer.data() + input->getNullOffset(&st, i));
-        if (isNullParameter(params[int(i)])) {
-            *nullFlag = -1;
-            continue;
-        }
-        *nullFlag = 0;
-        const auto length = static_cast<unsigned short>(texts[i].size());
-        std::memcpy(field, &length, sizeof length);
-        std::memcpy(field + 2, texts[i].constData(), length);
-    }
-    st.check();
-}
-
-Rows Statement::Impl::fetch(Status& st)
-{
-    Rows rows;
-    const unsigned count = output->getCount(&st);
-    st.check();
-    for (unsigned i = 0; i < count; ++i) {
-        Column column;
-        const char* alias = output->getAlias(&st, i);
-        column.name = QString::fromLatin1(alias && *alias ? alias : output->getField(&st, i));
-        column.type = columnTypeOf(output->getType(&st, i), output->getScale(&st, i));
-        column.length = int(output->getLength(&st, i));
-        st.check();
-        rows.columns.push_back(column);
-    }
-    outputBuffer.assign(output->getMessageLength(&st), 0);
-    Released<IResultSet> cursor(statement->openCursor(
-        &st, transaction, input, inputBuffer.empty() ? nullptr : inputBuffer.data(), output, 0));
-    st.check();
-    while (cursor->fetchNext(&st, outputBuffer.data()) == IStatus::RESULT_OK) {
-        QVariantList row;
-        row.reserve(int(count));
-        for (unsigned i = 0; i < count; ++i)
-            row << readColumn(attachment, transaction, output, i, outputBuffer.data(), st);
-        rows.rows.push_back(std::move(row));
-    }
-    st.check();
-    cursor->close(&st);
-    cursor.p = nullptr;
-    st.check();
-    return rows;
-}
-
-Connection::Connection() : d_(std::make_unique<Impl>()) {}
+Connection::Connection() = default;
 
 Connection::~Connection()
 {
@@ -483,48 +274,51 @@ void Connection::open(const ConnectionOptions& options)
     close();
     Status st;
     const QByteArray dpb = buildDpb(st, options, 0);
-    Released<IProvider> provider(master()->getDispatcher());
-    IAttachment* attachment = provider->attachDatabase(
+    Handle<IProvider> provider(master()->getDispatcher());
+    auto state = std::make_shared<State>();
+    state->attachment = Handle<IAttachment>(provider->attachDatabase(
         &st, databasePath(options.database).constData(), unsigned(dpb.size()),
-        reinterpret_cast<const unsigned char*>(dpb.constData()));
-    st.check();
-    d_->attachment = attachment;
+        reinterpret_cast<const unsigned char*>(dpb.constData())));
+    state_ = std::move(state);
 }
 
 void Connection::close()
 {
-    if (!d_->attachment)
+    if (!isOpen())
         return;
-    Status st;
-    d_->attachment->detach(&st);
-    if (st.failed())
-        d_->attachment->release(); // the link is gone already; just drop our reference
-    d_->attachment = nullptr;
+    for (const auto& weak : state_->transactions)
+        if (const auto transaction = weak.lock())
+            transaction->transaction.closeOrRelease(&ITransaction::rollback<Status>);
+    state_->transactions.clear();
+    state_->attachment.closeOrRelease(&IAttachment::detach<Status>);
+    state_.reset();
 }
 
 bool Connection::isOpen() const
 {
-    return d_->attachment != nullptr;
+    return state_ && state_->attachment;
 }
 
-Transaction Connection::begin()
+Transaction Connection::begin(const TransactionOptions& options)
 {
-    if (!d_->attachment)
-        throw ui::DataAccessError(
-            QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!isOpen())
+        throw closedDataset();
     Status st;
-    ITransaction* transaction =
-        d_->attachment->startTransaction(&st, sizeof kReadCommittedWait, kReadCommittedWait);
-    st.check();
-    auto impl = std::make_unique<Transaction::Impl>();
-    impl->attachment = d_->attachment;
-    impl->transaction = transaction;
-    return Transaction(std::move(impl));
+    const QByteArray tpb = buildTpb(st, options);
+    auto state = std::make_shared<Transaction::State>();
+    state->connection = state_;
+    state->transaction = Handle<ITransaction>(state_->attachment->startTransaction(
+        &st, unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData())));
+    auto& list = state_->transactions;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }),
+               list.end());
+    list.push_back(state);
+    return Transaction(std::move(state));
 }
 
 Rows Connection::query(const QString& sql, const QVariantList& params)
 {
-    Transaction t = begin();
+    Transaction t = begin(TransactionOptions::snapshotRead());
     Rows rows = t.query(sql, params);
     t.commit();
     return rows;
@@ -537,101 +331,37 @@ void Connection::execute(const QString& sql, const QVariantList& params)
     t.commit();
 }
 
-Transaction::Transaction(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+Transaction::Transaction(std::shared_ptr<State> state) : state_(std::move(state)) {}
 Transaction::Transaction(Transaction&&) noexcept = default;
-Transaction& Transaction::operator=(Transaction&&) noexcept = default;
 
 Transaction::~Transaction()
 {
-    if (isActive()) {
-        try {
-            rollback();
-        } catch (...) {
-            // Destructors must not throw; a lost connection has rolled back already.
-        }
-    }
+    if (isActive())
+        state_->transaction.closeOrRelease(&ITransaction::rollback<Status>);
 }
 
 bool Transaction::isActive() const
 {
-    return d_ && d_->transaction;
-}
-
-Statement Transaction::prepare(const QString& sql)
-{
-    if (!isActive())
-        throw ui::DataAccessError(QStringLiteral("Transaction is not active"));
-    Status st;
-    auto impl = std::make_unique<Statement::Impl>();
-    impl->attachment = d_->attachment;
-    impl->transaction = d_->transaction;
-    impl->statement = d_->attachment->prepare(&st, d_->transaction, 0, toWin1252(sql).constData(),
-                                              3, IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
-    Released<IMessageMetadata> in(impl->statement->getInputMetadata(&st));
-    st.check();
-    impl->parameterCount = in->getCount(&st);
-    impl->inputLengths.assign(impl->parameterCount, 0);
-    impl->output = impl->statement->getOutputMetadata(&st);
-    st.check();
-    return Statement(std::move(impl));
-}
-
-Rows Transaction::query(const QString& sql, const QVariantList& params)
-{
-    return prepare(sql).query(params);
-}
-
-void Transaction::execute(const QString& sql, const QVariantList& params)
-{
-    prepare(sql).execute(params);
+    return state_ && state_->active();
 }
 
 void Transaction::commit()
 {
     if (!isActive())
         return;
-    Status st;
-    d_->transaction->commit(&st);
-    st.check();
-    d_->transaction = nullptr;
+    state_->transaction.close(&ITransaction::commit<Status>);
 }
 
 void Transaction::rollback()
 {
     if (!isActive())
         return;
-    Status st;
-    ITransaction* transaction = d_->transaction;
-    d_->transaction = nullptr;
-    transaction->rollback(&st);
-    if (st.failed())
-        transaction->release();
-    st.check();
-}
-
-Statement::Statement(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
-Statement::Statement(Statement&&) noexcept = default;
-Statement& Statement::operator=(Statement&&) noexcept = default;
-Statement::~Statement() = default;
-
-void Statement::execute(const QVariantList& params)
-{
-    Status st;
-    d_->bind(params, st);
-    const bool hasOutput = d_->output->getCount(&st) > 0;
-    d_->outputBuffer.assign(hasOutput ? d_->output->getMessageLength(&st) : 0, 0);
-    d_->statement->execute(
-        &st, d_->transaction, d_->input, d_->inputBuffer.empty() ? nullptr : d_->inputBuffer.data(),
-        hasOutput ? d_->output : nullptr, hasOutput ? d_->outputBuffer.data() : nullptr);
-    st.check();
-}
-
-Rows Statement::query(const QVariantList& params)
-{
-    Status st;
-    d_->bind(params, st);
-    return d_->fetch(st);
+    try {
+        state_->transaction.close(&ITransaction::rollback<Status>);
+    } catch (const DriverError&) {
+        state_->transaction.release(); // the server ends it with the attachment
+        throw;
+    }
 }
 
 } // namespace data::fb

@@ -2,12 +2,12 @@
 
 #include "data/FbErrors.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A narrow interface over the Firebird client library: plain Qt types in, plain Qt types out.
@@ -16,7 +16,21 @@
 // Values: NULL is an invalid QVariant; texts are QString (decoded from Windows-1252);
 // whole numbers qint64; scaled numbers (NUMERIC) data::Amount; blobs QByteArray.
 // Parameters are sent as text and converted by the server, so an amount arrives exactly as
-// written ("1234.50") and a text the column cannot take fails there.
+// written ("1234.50") and a text the column cannot take fails there. A value longer than a
+// VARCHAR can hold (32,765 bytes) is sent as a blob, never cut.
+//
+// Errors: every call into the client library is checked; a failure raises DriverError with
+// the server's lines and status codes. Using a closed connection, or a statement whose
+// transaction has ended, raises ui::DataAccessError "Cannot perform this operation on a
+// closed dataset".
+//
+// Lifetimes: a Transaction shares its Connection's state and a Statement its Transaction's,
+// so destroying them in any order is safe; what has ended is checked at each use instead of
+// trusted. Closing a Connection rolls back the transactions still active on it. A Transaction
+// rolls back when destroyed while active and cannot be assigned over (that would leave the
+// old one open); move-construct a new variable instead. Every client-library interface is
+// released exactly once: by its closing call (commit, rollback, free, close, detach) when that
+// succeeds, otherwise by its owner's destructor.
 namespace data::fb {
 
 enum class ColumnType { Text, Integer, Decimal, Float, Blob, Date, Time, Timestamp, Boolean };
@@ -40,6 +54,26 @@ struct ConnectionOptions {
     QString role;
 };
 
+// How a transaction sees other transactions' work and waits for their locks. The default is
+// the installation's setting: read committed, read-write, waiting on locks as long as it takes.
+struct TransactionOptions {
+    enum class Isolation { ReadCommitted, Snapshot };
+    Isolation isolation = Isolation::ReadCommitted;
+    bool readOnly = false;
+    // Seconds to wait for a lock another transaction holds; 0 fails at once; unset waits
+    // until the lock is free.
+    std::optional<int> lockTimeout;
+    // Tables reserved for writing when the transaction starts: others may still read them,
+    // but whoever writes to them or reserves them too waits until this transaction ends.
+    QStringList reservedForWriting;
+
+    // Read-only snapshot: every statement sees the database as it was committed when the
+    // transaction began, so a read never sees half of another transaction's work.
+    static TransactionOptions snapshotRead();
+    // Read committed with the table reserved for writing, so writers of the table take turns.
+    static TransactionOptions writing(const QString& table, std::optional<int> lockTimeout);
+};
+
 // Loads the client library (once per process). An empty name means the platform's default.
 // Raises ClientMissing when it cannot be loaded.
 void loadClient(const QString& libraryName);
@@ -50,11 +84,14 @@ void shutdown();
 // existing file at that path is never overwritten.
 void createDatabase(const ConnectionOptions& options, int pageSize = 8192);
 
+// How many client-library interfaces (attachments, transactions, statements, cursors, blobs,
+// metadata) this layer holds at this moment: what is opened must come back to it.
+int liveHandles();
+
 class Transaction;
 class Statement;
 
-// One attachment: dialect 3, character set NONE; transactions are read committed and wait
-// on locks.
+// One attachment: dialect 3, character set NONE.
 class Connection {
 public:
     Connection();
@@ -66,46 +103,48 @@ public:
     void close();
     bool isOpen() const;
 
-    // Each of these runs in a transaction of its own and commits it.
+    // A read in a read-only snapshot transaction of its own.
     Rows query(const QString& sql, const QVariantList& params = {});
+    // One statement in a transaction of its own (default options), committed.
     void execute(const QString& sql, const QVariantList& params = {});
 
-    Transaction begin();
+    Transaction begin(const TransactionOptions& options = {});
+
+    struct State;
 
 private:
-    friend class Transaction;
-    friend class Statement;
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    std::shared_ptr<State> state_;
 };
 
 // Rolls back when destroyed while still active, so an operation that throws leaves nothing.
 class Transaction {
 public:
     Transaction(Transaction&&) noexcept;
-    Transaction& operator=(Transaction&&) noexcept;
+    Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
 
     Statement prepare(const QString& sql);
     Rows query(const QString& sql, const QVariantList& params = {});
     void execute(const QString& sql, const QVariantList& params = {});
+    // A failed commit leaves the transaction active, to be rolled back.
     void commit();
     void rollback();
     bool isActive() const;
 
+    struct State;
+
 private:
     friend class Connection;
-    friend class Statement;
-    struct Impl;
-    explicit Transaction(std::unique_ptr<Impl> d);
-    std::unique_ptr<Impl> d_;
+    explicit Transaction(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
 };
 
-// Prepared once, executed many times within its transaction.
+// Prepared once, executed many times within its transaction; usable only while that
+// transaction is active.
 class Statement {
 public:
     Statement(Statement&&) noexcept;
-    Statement& operator=(Statement&&) noexcept;
+    Statement& operator=(Statement&&) = delete;
     ~Statement();
 
     void execute(const QVariantList& params = {});

@@ -1,5 +1,6 @@
 // The built quintarelo-cli, run as a process against a temporary installation with a real
 // embedded database.
+#include "cli/CliRun.h"
 #include "data/DataModule.h"
 #include "data/Firebird.h"
 #include "demo/ChartOfAccounts.h"
@@ -10,6 +11,7 @@
 #include "support/QStringPrinter.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -19,17 +21,12 @@
 #include <QXmlStreamReader>
 #include <array>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+using testing_support::Outcome;
 using tools::DocumentOptions;
 
 namespace {
-
-struct Outcome {
-    int code = -1;
-    QByteArray out;
-    QString err;
-    QString text() const { return QString::fromUtf8(out); }
-};
 
 struct Cli : ::testing::Test {
     QTemporaryDir dir;
@@ -42,16 +39,7 @@ struct Cli : ::testing::Test {
 
     Outcome cli(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(QUINTARELO_CLI),
-                      QStringList{"--program-folder", inst.programFolder} + arguments);
-        const bool ended = process.waitForFinished(120000);
-        if (!ended)
-            process.kill();
-        EXPECT_TRUE(ended) << arguments.join(' ').toStdString();
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return {process.exitCode(), process.readAllStandardOutput(),
-                QString::fromUtf8(process.readAllStandardError())};
+        return testing_support::runCli(inst.programFolder, arguments);
     }
 
     QString write(const QString& name, const QByteArray& bytes)
@@ -471,6 +459,33 @@ TEST_F(Cli, AnInstallationInUseOrMissingEndsWithCodeTwo)
     EXPECT_EQ(noSettings.code, 2);
     EXPECT_TRUE(noSettings.err.startsWith("Arquivo KELD.INI não encontrado"))
         << noSettings.err.toStdString();
+}
+
+TEST_F(Cli, AnAnalysisDatabaseThatCannotBeWrittenIsSaidOnce)
+{
+    ASSERT_EQ(cli({"findings", "ledger"}).code, 0);
+    ASSERT_TRUE(QFile::setPermissions(inst.analysisDatabase,
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // Root writes any file; without that one capability it is refused like anybody else. The
+    // engine's lock files then go to a folder of the test's own.
+    const QStringList wrapper =
+        ::geteuid() == 0 ? QStringList{"setpriv", "--bounding-set", "-dac_override", "--"}
+                         : QStringList{};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QDir(dir.path()).mkdir("lock");
+    environment.insert("FIREBIRD_LOCK", dir.filePath("lock"));
+
+    const Outcome run =
+        testing_support::CliRun(inst.programFolder, {"findings", "ledger"}, wrapper, environment)
+            .finish();
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err,
+              "A Base de Dados de Análise do XML não pode ser gravada: " + inst.analysisDatabase +
+                  "\nO arquivo está somente leitura ou sem permissão de gravação. "
+                  "Verifique as permissões do arquivo.\nO Sistema será finalizado.\n");
+    EXPECT_EQ(run.text(), "");
+    EXPECT_EQ(QDir(inst.keldRoot + "GRAVEX").entryList(QDir::Files),
+              QStringList{"QUINTARELO2014.FDB"});
 }
 
 TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)

@@ -204,7 +204,7 @@ TEST_F(InstallationFixture, AnotherProcessHoldingTheDatabaseIsSaidPlainly)
     EXPECT_EQ(seams.dialogs.shown[0].text, installationInUseMessage());
     EXPECT_EQ(seams.termination.requests, 1);
     EXPECT_FALSE(dm.ConexaoXML->isOpen());
-    EXPECT_TRUE(dm.heldElsewhere());
+    EXPECT_TRUE(dm.stopped());
 }
 
 TEST_F(InstallationFixture, ANonDatabaseFileAtTheAnalysisPathIsNeverOverwritten)
@@ -222,4 +222,67 @@ TEST_F(InstallationFixture, ANonDatabaseFileAtTheAnalysisPathIsNeverOverwritten)
                                            "será finalizado.");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("planilha importante"));
+}
+
+TEST_F(InstallationFixture, AYearThatIsNotAYearStopsBeforeAnythingIsCreated)
+{
+    const QString ini = inst.programFolder + "KELD.INI";
+    const struct {
+        QByteArray settings;
+        QString message;
+    } cases[] = {
+        {"[KELD]\r\nAno=abc\r\n",
+         "Ano configurado inválido no arquivo " + ini +
+             ": \"abc\".\rInforme na seção [KELD] a chave Ano com o ano de quatro dígitos, por "
+             "exemplo Ano=2014.\rO Sistema será finalizado."},
+        {"[KELD]\r\nAno=12345678901234567890\r\n",
+         "Ano configurado inválido no arquivo " + ini +
+             ": \"12345678901234567890\".\rInforme na seção [KELD] a chave Ano com o ano de "
+             "quatro dígitos, por exemplo Ano=2014.\rO Sistema será finalizado."},
+        // Garbage: no section, no year, no folders; the analysis database would have gone to
+        // /GRAVEX/QUINTARELO.FDB.
+        {QByteArray("\x00\xff\x13 lixo\n=\n[", 10),
+         "Ano configurado inválido no arquivo " + ini +
+             ": \"\".\rInforme na seção [KELD] a chave Ano com o ano de quatro dígitos, por "
+             "exemplo Ano=2014.\rO Sistema será finalizado."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.toStdString());
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.settings);
+        f.close();
+        testing_support::ScriptedEnvironment seams;
+        TDM dm(seams.env());
+        dm.DataModuleCreate();
+        ASSERT_EQ(seams.dialogs.shown.size(), 1u) << seams.dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(seams.dialogs.shown[0].text, c.message);
+        EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro na Base de Dados");
+        EXPECT_EQ(seams.dialogs.shown[0].icon, ui::Icon::Error);
+        EXPECT_EQ(seams.termination.requests, 1);
+        EXPECT_TRUE(dm.stopped());
+        EXPECT_FALSE(dm.ConexaoXML->isOpen());
+        EXPECT_EQ(QDir(inst.keldRoot + "GRAVEX").entryList(QDir::Files), QStringList());
+    }
+}
+
+TEST_F(InstallationFixture, AClientLibraryThatDoesNotLoadIsNamedAndNothingIsCreated)
+{
+    QFile ini(inst.programFolder + "KELD.INI");
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("DLL=/nao-existe/libfbclient.so\r\n");
+    ini.close();
+
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    ASSERT_EQ(seams.dialogs.shown.size(), 1u) << seams.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(seams.dialogs.shown[0].text,
+              QString("Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+                      "encontrado (/nao-existe/libfbclient.so) !!! \r\rSOLUÇÃO:\rFaça "
+                      "atualização do sistema utilizando o atualizador automático e marque a "
+                      "opção \"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
+    EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro na Base de Dados");
+    EXPECT_EQ(seams.termination.requests, 1);
+    EXPECT_TRUE(dm.stopped());
+    EXPECT_FALSE(QFile::exists(inst.analysisDatabase));
 }

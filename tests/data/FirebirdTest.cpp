@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace data::fb;
 
@@ -113,4 +115,173 @@ TEST(Firebird, UnloadableClientLibraryIsReported)
 {
     EXPECT_THROW(loadClient("libnao-existe.so"), ClientMissing);
     EXPECT_NO_THROW(loadClient({}));
+}
+
+TEST(Firebird, EveryHandleComesBackWhateverEndsTheWork)
+{
+    ScratchDatabase db;
+    const int before = liveHandles();
+    {
+        Connection c;
+        c.open(db.options);
+        c.execute("CREATE TABLE T (N INTEGER NOT NULL, B BLOB)");
+        const int attached = liveHandles();
+        const struct {
+            const char* name;
+            std::function<void()> work;
+        } cases[] = {
+            {"commit",
+             [&] {
+                 Transaction t = c.begin();
+                 Statement insert = t.prepare("INSERT INTO T (N, B) VALUES (?, ?)");
+                 insert.execute({1, QByteArray(40000, 'x')});
+                 t.commit();
+             }},
+            {"read with a blob", [&] { EXPECT_EQ(c.query("SELECT N, B FROM T").rows.size(), 1u); }},
+            {"rollback",
+             [&] {
+                 Transaction t = c.begin();
+                 t.execute("DELETE FROM T");
+                 t.rollback();
+             }},
+            {"dropped while active",
+             [&] {
+                 Transaction t = c.begin();
+                 t.execute("DELETE FROM T");
+             }},
+            {"failed execution",
+             [&] {
+                 Transaction t = c.begin();
+                 EXPECT_THROW(t.execute("INSERT INTO T (N) VALUES (?)", {QVariant()}), DriverError);
+             }},
+            {"failed preparation",
+             [&] { EXPECT_THROW(c.query("SELECT NADA FROM T"), DriverError); }},
+            {"failed fetch",
+             [&] { EXPECT_THROW(c.query("SELECT 1 / (N - 1) FROM T"), DriverError); }},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.name);
+            k.work();
+            EXPECT_EQ(liveHandles(), attached);
+        }
+        // Nothing left open on the server either: only the monitoring read's own transaction.
+        const Rows open = c.query("SELECT COUNT(*) FROM MON$TRANSACTIONS "
+                                  "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        EXPECT_EQ(open.rows[0][0].toLongLong(), 1);
+        EXPECT_EQ(c.query("SELECT N FROM T").rows.size(), 1u);
+    }
+    EXPECT_EQ(liveHandles(), before);
+}
+
+TEST(Firebird, AFailedCloseStillReleasesEverything)
+{
+    ScratchDatabase db;
+    const int before = liveHandles();
+    {
+        Connection admin;
+        admin.open(db.options);
+        Connection c;
+        c.open(db.options);
+        Transaction t = c.begin();
+        Statement read = t.prepare("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+        const QVariant id = read.query().rows[0][0];
+        // The link breaks under the open transaction, as a network failure would break it.
+        admin.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+        EXPECT_THROW(t.commit(), DriverError);
+        EXPECT_TRUE(t.isActive()); // a failed commit leaves the transaction to be rolled back
+        EXPECT_THROW(read.query(), DriverError);
+    } // the rollback and the detach fail as well
+    EXPECT_EQ(liveHandles(), before);
+}
+
+TEST(Firebird, WhatHasEndedIsRefusedNotUsed)
+{
+    static_assert(!std::is_move_assignable_v<Transaction>, "assigning would leave one open");
+    ScratchDatabase db;
+    Connection c;
+    c.open(db.options);
+    c.execute("CREATE TABLE T (N INTEGER)");
+    auto refused = [](const std::function<void()>& use) {
+        try {
+            use();
+            ADD_FAILURE() << "used after its end";
+        } catch (const ui::DataAccessError& e) {
+            EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
+        }
+    };
+
+    Transaction committed = c.begin();
+    Statement insert = committed.prepare("INSERT INTO T (N) VALUES (?)");
+    insert.execute({1});
+    committed.commit();
+    refused([&] { insert.execute({2}); });
+
+    // Closing the connection ends what is still active on it, rolled back.
+    Transaction active = c.begin();
+    Statement again = active.prepare("INSERT INTO T (N) VALUES (?)");
+    again.execute({3});
+    c.close();
+    EXPECT_FALSE(active.isActive());
+    refused([&] { again.execute({4}); });
+    refused([&] { active.prepare("SELECT N FROM T"); });
+    refused([&] { c.begin(); });
+
+    c.open(db.options);
+    const Rows rows = c.query("SELECT N FROM T");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0].toLongLong(), 1);
+}
+
+TEST(Firebird, LongValuesArriveWholeOrAreRefused)
+{
+    ScratchDatabase db;
+    Connection c;
+    c.open(db.options);
+    c.execute("CREATE TABLE T (K INTEGER, CURTO VARCHAR(32765), TEXTO BLOB SUB_TYPE TEXT, "
+              "DADOS BLOB)");
+    const QString longest(32765, QChar('a'));
+    const QString text = QString::fromUtf8("ação ").repeated(14000); // 70,000 bytes
+    QByteArray bytes(100000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 251);
+    c.execute("INSERT INTO T (K, CURTO, TEXTO, DADOS) VALUES (1, ?, ?, ?)", {longest, text, bytes});
+    const Rows rows = c.query("SELECT CURTO, TEXTO, DADOS FROM T");
+    EXPECT_EQ(rows.rows[0][0].toString(), longest);
+    EXPECT_EQ(rows.rows[0][1].toByteArray(), text.toLatin1());
+    EXPECT_EQ(rows.rows[0][2].toByteArray(), bytes);
+
+    // Longer than its column takes: refused, never cut.
+    for (const int length : {32766, 70000}) {
+        SCOPED_TRACE(length);
+        EXPECT_THROW(c.execute("INSERT INTO T (K, CURTO) VALUES (2, ?)", {QString(length, 'c')}),
+                     DriverError);
+    }
+    EXPECT_EQ(c.query("SELECT COUNT(*) FROM T WHERE K = 2").rows[0][0].toLongLong(), 0);
+}
+
+TEST(Firebird, AReadSeesOneCommittedStateOfTheDatabase)
+{
+    ScratchDatabase db;
+    Connection c;
+    c.open(db.options);
+    c.execute("CREATE TABLE T (N INTEGER)");
+    c.execute("INSERT INTO T (N) VALUES (1)");
+    // A one-statement read runs in a read-only snapshot (isolation mode 1) of its own.
+    const Rows own = c.query("SELECT MON$ISOLATION_MODE, MON$READ_ONLY FROM MON$TRANSACTIONS "
+                             "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    EXPECT_EQ(own.rows[0][0].toLongLong(), 1);
+    EXPECT_EQ(own.rows[0][1].toLongLong(), 1);
+
+    auto count = [](Transaction& t) {
+        return t.query("SELECT COUNT(*) FROM T").rows[0][0].toLongLong();
+    };
+    Transaction read = c.begin(TransactionOptions::snapshotRead());
+    EXPECT_EQ(count(read), 1);
+    Connection other;
+    other.open(db.options);
+    other.execute("INSERT INTO T (N) VALUES (2)");
+    EXPECT_EQ(count(read), 1); // another's commit does not show up halfway through a read
+    EXPECT_THROW(read.execute("DELETE FROM T"), DriverError);
+    read.commit();
+    EXPECT_EQ(c.query("SELECT COUNT(*) FROM T").rows[0][0].toLongLong(), 2);
 }

@@ -98,11 +98,13 @@ Installation createInstallation(const QString& root, const InstallationOptions& 
     QDir().mkpath(inst.programFolder);
     QDir().mkpath(inst.keldRoot + QStringLiteral("ARQ") + options.year);
     QDir().mkpath(inst.keldRoot + QStringLiteral("GRAVEX"));
-    writeFile(inst.programFolder + QStringLiteral("KELD.INI"),
-              QStringLiteral("[KELD]\r\nAno=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n"
-                             "Diretorio_Servidor=%2\r\n")
-                  .arg(options.year, inst.keldRoot)
-                  .toLocal8Bit());
+    QString keld =
+        QStringLiteral("[KELD]\r\nAno=%1\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%2\r\n"
+                       "Diretorio_Servidor=%2\r\n")
+            .arg(options.year, inst.keldRoot);
+    if (!options.server.isEmpty())
+        keld += QStringLiteral("Servidor=%1\r\n").arg(options.server);
+    writeFile(inst.programFolder + QStringLiteral("KELD.INI"), keld.toLocal8Bit());
     writeFile(inst.programFolder + QStringLiteral("AUDESP.INI"),
               QStringLiteral("[PATH]\r\nXSDOFICIAL=%1\r\n").arg(inst.xsdFolder).toLocal8Bit());
     if (!options.schemaSource.isEmpty())

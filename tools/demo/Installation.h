@@ -21,7 +21,10 @@ struct Installation {
 struct InstallationOptions {
     QString year = QStringLiteral("2014");
     bool accountingDatabase = true;
-    QString schemaSource; // folder copied to <root>/xsd; nothing when empty
+    // A Firebird server ("host" or "host/port") on this machine: the settings then reach
+    // both databases through it (Servidor), at the same folders.
+    QString server{};
+    QString schemaSource{}; // folder copied to <root>/xsd; nothing when empty
 };
 
 Installation createInstallation(const QString& root, const InstallationOptions& options = {});
