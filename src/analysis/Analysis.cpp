@@ -318,7 +318,14 @@ bool Analysis::clearAll()
 {
     if (!dm_.env.dialogs.askYesNo(d_.clearQuestion, kAttention))
         return false;
-    dm_.ConexaoXML->connection().execute(d_.clearStatement);
+    {
+        // Cleared between other workstations' imports, never in the middle of one.
+        auto progress = dm_.env.waits.openPlain(QStringLiteral("Aguarde"));
+        data::fb::Transaction transaction =
+            data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
+        transaction.execute(d_.clearStatement);
+        transaction.commit();
+    }
     reopen();
     dm_.env.dialogs.inform(QStringLiteral("Operação Concluída!!!"), kAttention,
                            ui::Icon::Information);
