@@ -51,30 +51,33 @@ QVariant QueryRecordSet::field(const QString& name) const
 }
 
 namespace {
-fb::TransactionOptions readOnly()
+
+// Text comparison in the database pads the shorter side with blanks.
+QString withoutTrailingBlanks(QString text)
 {
-    fb::TransactionOptions options;
-    options.readOnly = true;
-    return options;
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    text.truncate(end);
+    return text;
 }
+
 } // namespace
 
 AccountTitles::AccountTitles(fb::Connection& connection)
-    : transaction_(connection.begin(readOnly())),
-      statement_(transaction_.prepare(
-          QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = CAST(? AS VARCHAR(255))")))
 {
+    const fb::Rows chart = connection.query(QStringLiteral("SELECT BALCO, TITCO FROM CONPLA_TCE"));
+    titles_.reserve(qsizetype(chart.rows.size()));
+    for (const QVariantList& row : chart.rows) {
+        const QString code = withoutTrailingBlanks(row[0].toString());
+        if (!titles_.contains(code))
+            titles_.insert(code, row[1].toString());
+    }
 }
 
-QString AccountTitles::title(const QString& accountCode)
+QString AccountTitles::title(const QString& accountCode) const
 {
-    auto it = cache_.constFind(accountCode);
-    if (it != cache_.constEnd())
-        return *it;
-    const fb::Rows rows = statement_.query({accountCode});
-    const QString title = rows.rows.empty() ? QString() : rows.rows.front()[0].toString();
-    cache_.insert(accountCode, title);
-    return title;
+    return titles_.value(withoutTrailingBlanks(accountCode));
 }
 
 QString installationInUseMessage()

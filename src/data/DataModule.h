@@ -52,17 +52,17 @@ private:
     std::optional<fb::Rows> rows_;
 };
 
-// Account titles of the audit court's chart of accounts, one prepared statement for a whole
-// load; a code already asked for is answered from memory.
+// Account titles of the audit court's chart of accounts, the whole chart read once for a load:
+// a query per account, which no index of the maker's table serves, would cost more than the
+// load itself. Codes compare as the database compares them: exactly, but for trailing blanks;
+// of two rows with one code the first read wins; a code without a row has an empty title.
 class AccountTitles {
 public:
     explicit AccountTitles(fb::Connection& connection);
-    QString title(const QString& accountCode);
+    QString title(const QString& accountCode) const;
 
 private:
-    fb::Transaction transaction_;
-    fb::Statement statement_;
-    QHash<QString, QString> cache_;
+    QHash<QString, QString> titles_;
 };
 
 // The data module: both connections, the accounting record sets and the start-up work.

@@ -143,6 +143,21 @@ TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
     EXPECT_EQ(dm.CdsLogo.field("LOGO").toByteArray(), tools::demoLogo());
     EXPECT_EQ(dm.CdsConplaTitle("111110100").isEmpty(), false);
     EXPECT_EQ(dm.CdsConplaTitle("999999999"), "");
+
+    // Titles answer as the chart's table compares codes: trailing blanks aside, exactly; the
+    // first of two rows of one code.
+    dm.Conexao->connection().execute(
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO) VALUES ('555555555  ', 'COM BRANCOS')");
+    dm.Conexao->connection().execute(
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO) VALUES ('555555556', 'PRIMEIRO')");
+    dm.Conexao->connection().execute(
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO) VALUES ('555555556', 'SEGUNDO')");
+    const data::AccountTitles titles(dm.Conexao->connection());
+    EXPECT_EQ(titles.title("555555555"), "COM BRANCOS");
+    EXPECT_EQ(titles.title("555555555 "), "COM BRANCOS");
+    EXPECT_EQ(titles.title(" 555555555"), "");
+    EXPECT_EQ(titles.title("555555556"), "PRIMEIRO");
+    EXPECT_EQ(titles.title("111110100"), dm.CdsConplaTitle("111110100"));
 }
 
 TEST_F(InstallationFixture, Year2006KeepsInitialPlanningNamesEmpty)
