@@ -102,7 +102,8 @@ void Analysis::reopen()
 {
     data::fb::Transaction read =
         dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
-    results_.load(read.query(d_.readQuery()));
+    data::fb::Statement query = read.prepare(d_.readQuery());
+    results_.load(query);
     if (!d_.tagListQuery.isEmpty()) {
         // An empty first entry stands for no tag condition.
         QStringList tags{QString()};

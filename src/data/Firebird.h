@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -149,6 +150,11 @@ public:
 
     void execute(const QVariantList& params = {});
     Rows query(const QVariantList& params = {});
+    // The columns of the statement's rows, as described when it was prepared.
+    std::vector<Column> columns() const;
+    // The rows handed over one at a time as they are fetched, so a long read is never held
+    // whole; the row is valid during the call only.
+    void each(const QVariantList& params, const std::function<void(const QVariantList& row)>& row);
 
 private:
     friend class Transaction;

@@ -312,26 +312,40 @@ void Statement::execute(const QVariantList& params)
 
 Rows Statement::query(const QVariantList& params)
 {
+    Rows rows;
+    rows.columns = columns();
+    each(params, [&rows](const QVariantList& row) { rows.rows.push_back(row); });
+    return rows;
+}
+
+std::vector<Column> Statement::columns() const
+{
+    if (!d_)
+        throw closedDataset();
+    std::vector<Column> out;
+    for (const OutputColumn& c : d_->columns)
+        out.push_back(c.column);
+    return out;
+}
+
+void Statement::each(const QVariantList& params,
+                     const std::function<void(const QVariantList& row)>& handle)
+{
     if (!d_)
         throw closedDataset();
     d_->owner->requireActive();
     Status st;
     d_->bind(params, st);
-    Rows rows;
-    for (const OutputColumn& c : d_->columns)
-        rows.columns.push_back(c.column);
     d_->outputBuffer.assign(d_->outputLength, 0);
     Handle<IResultSet> cursor(d_->statement->openCursor(
         &st, d_->owner->transaction.get(), d_->input.get(), d_->inputData(), d_->output.get(), 0));
+    QVariantList row(qsizetype(d_->columns.size()));
     while (cursor->fetchNext(&st, d_->outputBuffer.data()) == IStatus::RESULT_OK) {
-        QVariantList row;
-        row.reserve(qsizetype(d_->columns.size()));
-        for (const OutputColumn& c : d_->columns)
-            row << d_->read(c, st);
-        rows.rows.push_back(std::move(row));
+        for (std::size_t i = 0; i < d_->columns.size(); ++i)
+            row[qsizetype(i)] = d_->read(d_->columns[i], st);
+        handle(row);
     }
     cursor.close(&IResultSet::close<Status>);
-    return rows;
 }
 
 } // namespace data::fb

@@ -78,52 +78,69 @@ ui::DataAccessError ResultSet::missingField(const QString& name) const
 
 void ResultSet::load(const std::vector<QVariantList>& rows)
 {
-    loadRows(rows, dataColumns_);
+    loadRows(dataColumns_, [&rows](const auto& add) {
+        for (const QVariantList& row : rows)
+            add(row);
+    });
 }
 
 void ResultSet::load(const data::fb::Rows& rows)
 {
-    QList<int> columns;
-    for (const data::fb::Column& column : rows.columns)
-        columns.append(findField(column.name));
-    for (const int dataColumn : dataColumns_)
-        if (!columns.contains(dataColumn))
-            throw missingField(fields_[dataColumn].name);
-    loadRows(rows.rows, columns);
+    loadRows(fieldsOf(rows.columns), [&rows](const auto& add) {
+        for (const QVariantList& row : rows.rows)
+            add(row);
+    });
 }
 
-void ResultSet::loadRows(const std::vector<QVariantList>& rows, const QList<int>& columns)
+void ResultSet::load(data::fb::Statement& query)
 {
-    for (const QVariantList& row : rows)
+    loadRows(fieldsOf(query.columns()), [&query](const auto& add) { query.each({}, add); });
+}
+
+QList<int> ResultSet::fieldsOf(const std::vector<data::fb::Column>& columns) const
+{
+    QList<int> fields;
+    for (const data::fb::Column& column : columns)
+        fields.append(findField(column.name));
+    for (const int dataColumn : dataColumns_)
+        if (!fields.contains(dataColumn))
+            throw missingField(fields_[dataColumn].name);
+    return fields;
+}
+
+void ResultSet::loadRows(
+    const QList<int>& columns,
+    const std::function<void(const std::function<void(const QVariantList&)>&)>& produce)
+{
+    beginResetModel();
+    resize(0);
+    // Equal texts share one copy: names, tags and field lists repeat from row to row.
+    std::vector<QSet<QString>> shared(fields_.size());
+    const auto add = [&](const QVariantList& row) {
         if (row.size() != columns.size())
             throw ui::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
                                           .arg(row.size())
                                           .arg(columns.size()));
-    beginResetModel();
-    resize(0);
-    resize(int(rows.size()));
-    // Equal texts share one copy: names, tags and field lists repeat from row to row.
-    std::vector<QSet<QString>> shared(fields_.size());
-    try {
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const QVariantList& row = rows[std::size_t(r)];
-            for (int i = 0; i < columns.size(); ++i) {
-                const int c = columns[i];
-                if (c < 0)
-                    continue;
-                const QVariant v = assigned(c, row[i]);
-                if (fields_[c].kind == FieldKind::Text && v.isValid()) {
-                    QSet<QString>& seen = shared[std::size_t(c)];
-                    auto it = seen.constFind(v.toString());
-                    if (it == seen.cend())
-                        it = seen.insert(v.toString());
-                    store(r, c, *it);
-                } else {
-                    store(r, c, v);
-                }
+        const int r = appendRow();
+        for (int i = 0; i < columns.size(); ++i) {
+            const int c = columns[i];
+            if (c < 0)
+                continue;
+            const QVariant v = assigned(c, row[i]);
+            if (fields_[c].kind == FieldKind::Text && v.isValid()) {
+                QSet<QString>& seen = shared[std::size_t(c)];
+                auto it = seen.constFind(v.toString());
+                if (it == seen.cend())
+                    it = seen.insert(v.toString());
+                store(r, c, *it);
+            } else {
+                store(r, c, v);
             }
-            calculate(r);
         }
+        calculate(r);
+    };
+    try {
+        produce(add);
     } catch (...) {
         resize(0);
         endResetModel();

@@ -63,6 +63,8 @@ public:
     // The same from a query's rows, whose columns are matched to the data fields by name.
     // A data field the query lacks raises "Field 'X' not found".
     void load(const data::fb::Rows& rows);
+    // The same straight from a prepared query, row by row as they are fetched.
+    void load(data::fb::Statement& query);
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
@@ -109,8 +111,13 @@ private:
     ui::DataAccessError missingField(const QString& name) const;
     // A value as the field keeps it: converted to the field's kind, texts cut to width.
     QVariant assigned(int column, const QVariant& value) const;
-    // Loads rows whose value i belongs to the data field at columns[i].
-    void loadRows(const std::vector<QVariantList>& rows, const QList<int>& columns);
+    // The data field of each query column (-1 for none); raises for a data field it lacks.
+    QList<int> fieldsOf(const std::vector<data::fb::Column>& columns) const;
+    // Replaces all rows by those `produce` hands to its argument, one by one; value i of a row
+    // belongs to the data field at columns[i].
+    void
+    loadRows(const QList<int>& columns,
+             const std::function<void(const std::function<void(const QVariantList&)>&)>& produce);
     void resize(int rows);
     void calculate(int row);
 
