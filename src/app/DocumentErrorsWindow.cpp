@@ -169,10 +169,12 @@ DocumentErrorsWindow::DocumentErrorsWindow(std::shared_ptr<const ui::DocumentErr
     table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // One line of text a row: ten thousand rows stay easy to scroll through.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setColumnWidth(DocumentErrorsModel::Line, 70);
     table->setColumnWidth(DocumentErrorsModel::Position, 70);
-    table->setColumnWidth(DocumentErrorsModel::Cause, 420);
+    table->setColumnWidth(DocumentErrorsModel::Cause, 470);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(copyButton);
