@@ -21,28 +21,6 @@
 
 namespace app {
 
-namespace {
-
-QString tsvCell(QString text)
-{
-    // A tab or line break inside a cell would shift every column after it.
-    for (QChar& c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return text;
-}
-
-QString csvCell(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
-} // namespace
-
 DocumentErrorsModel::DocumentErrorsModel(std::shared_ptr<const ui::DocumentErrors> errors,
                                          QObject* parent)
     : QAbstractTableModel(parent), errors_(std::move(errors))
@@ -113,27 +91,20 @@ QVariant DocumentErrorsModel::headerData(int section, Qt::Orientation orientatio
     return {};
 }
 
-QByteArray tableText(const QAbstractItemModel& table, const QList<int>& rows, bool tabSeparated)
+QByteArray tableText(const QAbstractItemModel& table, const QList<int>& rows,
+                     presentation::TextForm form)
 {
-    const QString separator = tabSeparated ? QStringLiteral("\t") : QStringLiteral(";");
-    const QString lineEnd = tabSeparated ? QStringLiteral("\n") : QStringLiteral("\r\n");
-    const auto line = [&](const QStringList& cells) {
-        QStringList written;
-        for (const QString& cell : cells)
-            written << (tabSeparated ? tsvCell(cell) : csvCell(cell));
-        return written.join(separator) + lineEnd;
-    };
     QStringList header;
     for (int column = 0; column < table.columnCount(); ++column)
         header << table.headerData(column, Qt::Horizontal).toString();
-    QString text = line(header);
+    QString text = presentation::textLine(header, form);
     for (const int row : rows) {
         QStringList cells;
         for (int column = 0; column < table.columnCount(); ++column)
             cells << table.data(table.index(row, column)).toString();
-        text += line(cells);
+        text += presentation::textLine(cells, form);
     }
-    return (tabSeparated ? QByteArray() : QByteArray("\xEF\xBB\xBF")) + text.toUtf8();
+    return presentation::textFile(text, form);
 }
 
 DocumentErrorsWindow::DocumentErrorsWindow(std::shared_ptr<const ui::DocumentErrors> errors,
@@ -211,13 +182,13 @@ QList<int> DocumentErrorsWindow::rowsInViewOrder(bool selectedOnly) const
 void DocumentErrorsWindow::copyRows()
 {
     QApplication::clipboard()->setText(
-        QString::fromUtf8(tableText(*sorted_, rowsInViewOrder(true), true)));
+        QString::fromUtf8(tableText(*sorted_, rowsInViewOrder(true), presentation::TextForm::Tsv)));
 }
 
 bool DocumentErrorsWindow::saveCsv(const QString& path)
 {
     QFile file(path);
-    const QByteArray csv = tableText(*sorted_, rowsInViewOrder(false), false);
+    const QByteArray csv = tableText(*sorted_, rowsInViewOrder(false), presentation::TextForm::Csv);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(csv) == csv.size() &&
         file.flush())
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/TextLines.h"
 #include "ui/DocumentErrors.h"
 
 #include <QAbstractTableModel>
@@ -34,11 +35,10 @@ private:
     std::shared_ptr<const ui::DocumentErrors> errors_;
 };
 
-// Rows of a table as text, in the table's order, the column titles first.
-//   tabSeparated: for the clipboard, tabs between cells and line feeds between rows.
-//   otherwise: CSV for spreadsheets in Brazil, ";" between cells, a cell quoted when it holds
-//   a separator, a quote or a line break, CRLF line ends, UTF-8 with a byte-order mark.
-QByteArray tableText(const QAbstractItemModel& table, const QList<int>& rows, bool tabSeparated);
+// The rows of a table as text in the order given, the column titles first: TSV for the
+// clipboard, CSV for a file.
+QByteArray tableText(const QAbstractItemModel& table, const QList<int>& rows,
+                     presentation::TextForm form);
 
 // The list opened by "Detalhes" beside a failed validation's message: every error, sortable by
 // any column, copied to the clipboard or saved as CSV.
