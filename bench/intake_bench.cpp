@@ -70,8 +70,8 @@ int validate(const QString& path)
         QStringLiteral(QUINTARELO_FIXTURES "/xsd/dadoscontabeis/AUDESP_CONTASCORRENTES_2014_A.XSD"),
         QStringLiteral("http://www.tce.sp.gov.br/audesp/xml/contacorrente"));
     std::printf("validate %lld ms, %s\n", timer.elapsed(),
-                result.ok ? "valid" : qPrintable(intake::invalidDocumentMessage(result)));
-    return result.ok ? 0 : 1;
+                result.isEmpty() ? "valid" : qPrintable(intake::invalidDocumentMessage(result)));
+    return result.isEmpty() ? 0 : 1;
 }
 
 } // namespace

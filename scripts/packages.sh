@@ -9,6 +9,7 @@ packages=(
     libpugixml-dev libxerces-c-dev
     libgtest-dev clang-format
     libxml2-utils poppler-utils time util-linux
+    xvfb openbox imagemagick xdotool
 )
 
 missing=()

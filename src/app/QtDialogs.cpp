@@ -1,5 +1,7 @@
 #include "app/QtDialogs.h"
 
+#include "app/DocumentErrorsWindow.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -76,6 +78,8 @@ ui::Answer QtDialogs::show(const Message& message)
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    if (message.details)
+        addDetailsButton(box, message.details);
     box.setDefaultButton(boxButton(message.defaultButton));
     // No system-wide modality here: the box blocks the whole program and stays above
     // every other window, which is the nearest equivalent.

@@ -231,6 +231,12 @@ void TDM::ConexaoBeforeConnect()
     }
     Conexao->database =
         databasePath(QStringLiteral("B"), QStringLiteral("KELD") + ano + QStringLiteral(".FDB"));
+    buildSchemaBaseNames();
+}
+
+void TDM::buildSchemaBaseNames()
+{
+    readConfiguredYear();
     const int year = int(ui::toInteger(ano));
     for (int i = 0; i < schemaKinds().size(); ++i) {
         const bool initialPlanning = i < 3;

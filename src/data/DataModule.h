@@ -97,6 +97,9 @@ public:
     QStringList schemaBaseNames;
     // The base name of one kind ("CONTASCONTABEIS_13"), empty while it is not built.
     QString schemaBaseName(const QString& kind) const;
+    // Reads the configured year and builds the base names from it, as the accounting
+    // connection's set-up does; needs the settings only, no database.
+    void buildSchemaBaseNames();
 
     // Client entity (first row of CADCLI) and logo; closed and reopened by their readers.
     QueryRecordSet CDSCLIENTE{QStringLiteral("SELECT * FROM CADCLI")};

@@ -19,10 +19,14 @@ QString decodeText(const QByteArray& bytes, TextEncoding encoding);
 QByteArray documentAsUtf8(QByteArray bytes);
 
 // Line and column (both from 1, columns in characters) of a byte offset into UTF-8 text.
+// Lines end as in XML: CR LF, CR alone and LF alone each end one.
 struct TextPosition {
     qint64 line = 1;
     qint64 column = 1;
 };
 TextPosition positionOf(const QByteArray& utf8, qsizetype offset);
+
+// The message of a document that is not well formed.
+QString malformedDocumentMessage(TextPosition at, const QString& cause);
 
 } // namespace intake

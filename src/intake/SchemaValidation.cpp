@@ -1,27 +1,34 @@
 #include "intake/SchemaValidation.h"
 
 #include "data/DataModule.h"
-#include "intake/DocumentText.h"
+#include "intake/DocumentEncoding.h"
+#include "intake/ParserCauses.h"
 #include "settings/Paths.h"
 #include "ui/Errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QUrl>
-#include <optional>
+#include <algorithm>
+#include <vector>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 namespace intake {
 
@@ -63,42 +70,165 @@ QString fromXml(const XMLCh* text)
     return text ? QString::fromUtf16(text) : QString();
 }
 
-struct Fault {
-    qint64 line = 0;
-    qint64 column = 0;
-    QString reason;
-};
+// The parser's column is one past the character it last read, the one at fault.
+qint64 columnAtFault(qint64 parserColumn)
+{
+    return qMax<qint64>(parserColumn - 1, parserColumn > 0 ? 1 : 0);
+}
 
 // An external resource that is never read; it ends the pass that asked for it.
 struct Refused {
     QString systemId;
-    Fault at;
+    qint64 line = 0;
+    qint64 column = 0;
 };
 
-// Keeps the first fault; with validation errors made fatal the pass stops there.
-class Handler : public DefaultHandler {
+// Collects the errors of one pass and places each where the person can see its cause.
+//
+// The parser checks an element's value when it reaches the end tag and reports the position
+// after it; such an error is moved to the start of the value. Whether an error came at an end
+// tag is known only from the next event: the end of an element that holds no elements (the
+// value's element), rather than a start, text or nothing.
+class Collector : public DefaultHandler {
 public:
-    std::optional<Fault> fault;
     bool inDoctype = false;
 
     void reset()
     {
-        fault.reset();
+        found_ = {};
+        pending_.clear();
         inDoctype = false;
+        leafOpen_ = false;
     }
+
+    void report(qint64 line, qint64 column, const XMLCh* domain, unsigned code, const XMLCh* text)
+    {
+        if (qint64(found_.errors.size() + pending_.size()) >=
+            ui::DocumentErrors::kMaxListedErrors) {
+            ++found_.skipped;
+            return;
+        }
+        const QString parserText = fromXml(text);
+        const std::optional<QString> cause = portugueseCause(domain, code, parserText);
+        pending_.push_back(
+            {{line, columnAtFault(column), cause.value_or(parserText), {}}, cause.has_value()});
+    }
+    void refuse(const Refused& refused)
+    {
+        add({refused.line,
+             refused.column,
+             QStringLiteral("Referência externa recusada: %1").arg(refused.systemId),
+             {}});
+    }
+    // A document neither reader accepts is refused before it is parsed.
+    void refuse(qint64 line, const QString& cause) { add({line, 1, cause, {}}); }
+    // An error with no position of its own stands where the parser stopped.
+    void reportHere(const QString& cause)
+    {
+        add({locator_ ? qint64(locator_->getLineNumber()) : 0,
+             locator_ ? columnAtFault(qint64(locator_->getColumnNumber())) : 0,
+             cause,
+             {}});
+    }
+    bool hasErrors() const { return !found_.errors.isEmpty() || !pending_.empty(); }
+    const ui::DocumentError& firstError()
+    {
+        settle();
+        return found_.errors.first();
+    }
+    ui::DocumentErrors take()
+    {
+        settle();
+        return std::move(found_);
+    }
+
+    Refused refusal(const XMLCh* systemId) const
+    {
+        return {fromXml(systemId), locator_ ? qint64(locator_->getLineNumber()) : 0,
+                locator_ ? columnAtFault(qint64(locator_->getColumnNumber())) : 0};
+    }
+
+    void setDocumentLocator(const Locator* locator) override { locator_ = locator; }
+    void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const Attributes&) override
+    {
+        settle();
+        leafOpen_ = true;
+        leafLine_ = qint64(locator_->getLineNumber());
+        leafColumn_ = qint64(locator_->getColumnNumber());
+    }
+    void endElement(const XMLCh*, const XMLCh*, const XMLCh* qname) override
+    {
+        if (leafOpen_)
+            settleAtValue(qname);
+        else
+            settle();
+        leafOpen_ = false;
+    }
+    void characters(const XMLCh*, const XMLSize_t) override { settle(); }
+    void ignorableWhitespace(const XMLCh*, const XMLSize_t) override { settle(); }
     void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override { inDoctype = true; }
     void endDTD() override { inDoctype = false; }
-    void warning(const SAXParseException&) override {}
-    void error(const SAXParseException& e) override { record(e); }
-    void fatalError(const SAXParseException& e) override { record(e); }
 
 private:
-    void record(const SAXParseException& e)
+    struct Pending {
+        ui::DocumentError error;
+        bool mapped;
+    };
+
+    void add(ui::DocumentError error)
     {
-        if (!fault)
-            fault = Fault{qint64(e.getLineNumber()), qint64(e.getColumnNumber()),
-                          fromXml(e.getMessage())};
+        settle();
+        if (qint64(found_.errors.size()) < ui::DocumentErrors::kMaxListedErrors)
+            found_.errors.append(std::move(error));
+        else
+            ++found_.skipped;
     }
+    void settle()
+    {
+        for (Pending& p : pending_)
+            found_.errors.append(std::move(p.error));
+        pending_.clear();
+    }
+    void settleAtValue(const XMLCh* element)
+    {
+        for (Pending& p : pending_) {
+            p.error.line = leafLine_;
+            p.error.column = leafColumn_;
+            // The parser names no element for a faulty value, and a line may hold several.
+            if (p.mapped && !p.error.cause.isEmpty()) {
+                p.error.cause[0] = p.error.cause[0].toLower();
+                p.error.cause.prepend(QStringLiteral("Elemento %1: ").arg(fromXml(element)));
+            }
+        }
+        settle();
+    }
+
+    const Locator* locator_ = nullptr;
+    ui::DocumentErrors found_;
+    std::vector<Pending> pending_; // reported since the last event
+    bool leafOpen_ = false;        // no element started since the last start tag
+    qint64 leafLine_ = 0;
+    qint64 leafColumn_ = 0; // just past the last start tag: where its value starts
+};
+
+// The reader reports each error with the parser's code, which picks its Portuguese cause.
+class Reader : public SAX2XMLReaderImpl {
+public:
+    Reader(XMLGrammarPool* pool, Collector& collector)
+        : SAX2XMLReaderImpl(XMLPlatformUtils::fgMemoryManager, pool), collector_(collector)
+    {
+    }
+
+    void error(const unsigned int code, const XMLCh* const domain,
+               const XMLErrorReporter::ErrTypes type, const XMLCh* const text, const XMLCh* const,
+               const XMLCh* const, const XMLFileLoc line, const XMLFileLoc column) override
+    {
+        if (type != XMLErrorReporter::ErrType_Warning)
+            collector_.report(qint64(line), qint64(column), domain, code, text);
+    }
+
+private:
+    Collector& collector_;
 };
 
 // A schema's imports and includes as local files; nothing with another scheme.
@@ -122,17 +252,17 @@ QString localSchemaPath(const QString& systemId, const QString& baseUri)
 
 class Resolver : public XMLEntityResolver {
 public:
-    explicit Resolver(const Handler& handler) : handler_(handler) {}
+    explicit Resolver(const Collector& collector) : collector_(collector) {}
 
     InputSource* resolveEntity(XMLResourceIdentifier* id) override
     {
-        const QString systemId = fromXml(id->getSystemId());
         switch (id->getResourceIdentifierType()) {
         case XMLResourceIdentifier::SchemaGrammar:
         case XMLResourceIdentifier::SchemaImport:
         case XMLResourceIdentifier::SchemaInclude:
         case XMLResourceIdentifier::SchemaRedefine: {
-            const QString path = localSchemaPath(systemId, fromXml(id->getBaseURI()));
+            const QString path =
+                localSchemaPath(fromXml(id->getSystemId()), fromXml(id->getBaseURI()));
             if (!path.isEmpty())
                 return new LocalFileInputSource(path.toStdU16String().c_str());
             break;
@@ -140,60 +270,237 @@ public:
         case XMLResourceIdentifier::ExternalEntity:
             // Validation makes the parser ask for a DOCTYPE's external subset: it gets an empty
             // one. An entity used in the content is refused below.
-            if (handler_.inDoctype)
+            if (collector_.inDoctype)
                 return new MemBufInputSource(reinterpret_cast<const XMLByte*>(""), 0,
                                              id->getSystemId());
             break;
         case XMLResourceIdentifier::UnKnown:
             break;
         }
-        const Locator* at = id->getLocator();
-        throw Refused{systemId,
-                      {at ? qint64(at->getLineNumber()) : 0, at ? qint64(at->getColumnNumber()) : 0,
-                       QStringLiteral("Referência externa recusada: %1").arg(systemId)}};
+        throw collector_.refusal(id->getSystemId());
     }
 
 private:
-    const Handler& handler_;
+    const Collector& collector_;
 };
 
-QString sourceLine(const QString& path, qint64 line, qint64 column)
+// The reader settings shared by every pass: nothing is fetched, entity expansion is bounded.
+void configure(SAX2XMLReaderImpl& reader, bool validating)
+{
+    reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    reader.setFeature(XMLUni::fgSAX2CoreValidation, validating);
+    reader.setFeature(XMLUni::fgXercesDynamic, false);
+    reader.setFeature(XMLUni::fgXercesSchema, validating);
+    // Only the schema loaded here counts; xsi:schemaLocation hints are never followed.
+    reader.setFeature(XMLUni::fgXercesLoadSchema, false);
+    reader.setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    reader.setFeature(XMLUni::fgXercesCacheGrammarFromParse, false);
+    reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    reader.setFeature(XMLUni::fgXercesSkipDTDValidation, true);
+    reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    // Validation goes on after an error, to list them all; a document that is not well formed
+    // cannot be read past its first fault.
+    reader.setFeature(XMLUni::fgXercesValidationErrorAsFatal, false);
+    reader.setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
+}
+
+// The lines at fault, read in one pass over the document and decoded as the parser read them;
+// lines end as in XML (CR LF, CR, LF). Memory is bounded by the number of errors, not by the
+// length of a line: only the start, the end and a window around each fault are kept.
+void attachSourceLines(const QString& path, const QByteArray& encoding,
+                       QList<ui::DocumentError>& errors)
+{
+    std::vector<qsizetype> order; // the errors that have a line, by line
+    for (qsizetype i = 0; i < errors.size(); ++i)
+        if (errors[i].line > 0)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return errors[a].line < errors[b].line; });
+    QFile file(path);
+    QStringDecoder decode(encoding.constData());
+    if (order.empty() || !decode.isValid() || !file.open(QIODevice::ReadOnly))
+        return;
+
+    constexpr qsizetype half = maxSourceText / 2;
+    struct Window {
+        qsizetype error;
+        qsizetype from;
+        QString text;
+    };
+    size_t next = 0; // in order
+    qint64 line = 1;
+    qsizetype length = 0;
+    bool wanted = false;
+    QString head, tail;
+    std::vector<Window> windows;
+
+    const auto beginLine = [&] {
+        head.clear();
+        tail.clear();
+        windows.clear();
+        length = 0;
+        for (size_t k = next; k < order.size() && errors[order[k]].line == line; ++k)
+            windows.push_back(
+                {order[k], qMax<qsizetype>(0, errors[order[k]].column - 1 - half), {}});
+        wanted = !windows.empty();
+    };
+    const auto endLine = [&] {
+        for (Window& w : windows) {
+            ui::DocumentError& e = errors[w.error];
+            if (length <= maxSourceText)
+                e.sourceText = head;
+            else if (qBound<qsizetype>(0, e.column - 1 - half, length - maxSourceText) == w.from)
+                e.sourceText = w.text;
+            else // near the end of the line: the window ends with it
+                e.sourceText = tail.right(maxSourceText);
+        }
+        next += windows.size();
+        ++line;
+        beginLine();
+    };
+    const auto add = [&](QChar c) {
+        if (wanted) {
+            if (head.size() < maxSourceText)
+                head += c;
+            for (Window& w : windows)
+                if (length >= w.from && w.text.size() < maxSourceText)
+                    w.text += c;
+            tail += c;
+            if (tail.size() >= 2 * maxSourceText)
+                tail.remove(0, maxSourceText);
+        }
+        ++length;
+    };
+
+    beginLine();
+    bool afterCr = false;
+    while (next < order.size() && !file.atEnd()) {
+        const QString chunk = decode(file.read(64 * 1024));
+        for (const QChar c : chunk) {
+            if (afterCr && c == u'\n') {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == u'\r';
+            if (c == u'\r' || c == u'\n')
+                endLine();
+            else
+                add(c);
+        }
+    }
+    if (next < order.size())
+        endLine(); // the last line has no line end
+}
+
+// How both readers judge the start of the document: its encoding, or why it is refused.
+DocumentStart inspectStart(const QString& path)
 {
     QFile file(path);
-    if (line < 1 || !file.open(QIODevice::ReadOnly))
-        return {};
-    const TextEncoding encoding = declaredEncoding(file.peek(256));
-    QByteArray bytes;
-    for (qint64 n = 1; n <= line; ++n) {
-        if (file.atEnd())
-            return {};
-        bytes = file.readLine();
-    }
-    QString text = decodeText(bytes, encoding);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    if (text.size() > maxSourceText) {
-        const qsizetype from =
-            qBound<qsizetype>(0, column - 1 - maxSourceText / 2, text.size() - maxSourceText);
-        text = text.mid(from, maxSourceText);
-    }
-    return text;
+    if (!file.open(QIODevice::ReadOnly))
+        return {}; // the parser says it cannot be read
+    return inspectDocumentStart(file);
 }
 
-ValidationResult failure(const QString& documentPath, const Fault& fault)
-{
-    return {false, fault.line, fault.column, fault.reason,
-            sourceLine(documentPath, fault.line, fault.column)};
-}
+// The document in the encoding decided for it, so the parser reads the same text as the loader.
+class DocumentSource : public LocalFileInputSource {
+public:
+    DocumentSource(const QString& path, const DocumentEncoding& encoding)
+        : LocalFileInputSource(QFileInfo(path).absoluteFilePath().toStdU16String().c_str())
+    {
+        setEncoding(QString::fromLatin1(encoding.name).toStdU16String().c_str());
+    }
+};
 
-QString absoluteFile(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
+// Reads the prolog and the document element's start tag, and stops there.
+class HeaderReader : public DefaultHandler {
+public:
+    DocumentHeader header;
+    QString doctypeSystemId;
+    bool done = false;
+
+    void startElement(const XMLCh* uri, const XMLCh*, const XMLCh*,
+                      const Attributes& attributes) override
+    {
+        done = true;
+        header.documentNamespace = fromXml(uri);
+        header.schemaReference = doctypeSystemId;
+        if (!header.schemaReference.isEmpty())
+            return;
+        const QString location = fromXml(
+            attributes.getValue(SchemaSymbols::fgURI_XSI, SchemaSymbols::fgXSI_SCHEMALOCATION));
+        if (!location.isEmpty()) {
+            const qsizetype blank = location.indexOf(u' ');
+            if (blank < 0) {
+                header.schemaReference = location;
+                return;
+            }
+            qsizetype from = blank;
+            while (from < location.size() && location[from] == u' ')
+                ++from;
+            header.schemaReference = location.mid(from);
+            return;
+        }
+        header.schemaReference = fromXml(attributes.getValue(
+            SchemaSymbols::fgURI_XSI, SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
+    }
+    void fatalError(const SAXParseException&) override { done = false; }
+};
+
+// The reader tells a DOCTYPE's system identifier only to itself when the DOCTYPE has no
+// internal subset and its external one is not loaded.
+class HeaderParser : public SAX2XMLReaderImpl {
+public:
+    explicit HeaderParser(HeaderReader& handler)
+        : SAX2XMLReaderImpl(XMLPlatformUtils::fgMemoryManager), handler_(handler)
+    {
+    }
+    void doctypeDecl(const DTDElementDecl& element, const XMLCh* const publicId,
+                     const XMLCh* const systemId, const bool hasIntSubset,
+                     const bool hasExtSubset) override
+    {
+        handler_.doctypeSystemId = fromXml(systemId);
+        SAX2XMLReaderImpl::doctypeDecl(element, publicId, systemId, hasIntSubset, hasExtSubset);
+    }
+
+private:
+    HeaderReader& handler_;
+};
 
 } // namespace
+
+DocumentHeader readDocumentHeader(const QString& documentPath)
+{
+    ensureXerces();
+    HeaderReader handler;
+    Collector collector; // tells the resolver when the DOCTYPE asks for its external subset
+    Resolver resolver(collector);
+    SecurityManager security;
+    HeaderParser reader(handler);
+    configure(reader, false);
+    reader.setProperty(XMLUni::fgXercesSecurityManager, &security);
+    reader.setContentHandler(&handler);
+    reader.setLexicalHandler(&collector); // without one the reader skips the DOCTYPE
+    reader.setErrorHandler(&handler);
+    reader.setXMLEntityResolver(&resolver);
+    const DocumentStart start = inspectStart(documentPath);
+    if (!refusalOf(start).isEmpty())
+        return {};
+    XMLPScanToken token;
+    try {
+        const DocumentSource source(documentPath, start.encoding);
+        bool more = reader.parseFirst(source, token);
+        while (more && !handler.done)
+            more = reader.parseNext(token);
+        reader.parseReset(token);
+    } catch (const Refused&) {
+        return {};
+    } catch (const XMLException&) {
+        return {};
+    } catch (const SAXException&) {
+        return {};
+    }
+    return handler.done ? handler.header : DocumentHeader{};
+}
 
 QString schemaFileFor(const QString& reference, const QString& xsdFolder, const data::TDM& dm)
 {
@@ -212,33 +519,22 @@ QString schemaFileFor(const QString& reference, const QString& xsdFolder, const 
 // Members in the order the reader needs them: it is destroyed first.
 struct SchemaValidator::Impl {
     SecurityManager security; // its default bounds entity expansion
-    Handler handler;
-    Resolver resolver{handler};
+    Collector collector;
+    Resolver resolver{collector};
     std::unique_ptr<XMLGrammarPool> pool;
-    std::unique_ptr<SAX2XMLReaderImpl> reader; // the implementation takes a resolver that
-                                               // is told what kind of resource is wanted
+    std::unique_ptr<Reader> reader;
 
     explicit Impl(bool validating)
     {
         ensureXerces();
         pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
-        reader = std::make_unique<SAX2XMLReaderImpl>(XMLPlatformUtils::fgMemoryManager, pool.get());
-        reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-        reader->setFeature(XMLUni::fgSAX2CoreValidation, validating);
-        reader->setFeature(XMLUni::fgXercesDynamic, false);
-        reader->setFeature(XMLUni::fgXercesSchema, validating);
-        // Only the schema loaded here counts; xsi:schemaLocation hints are never followed.
-        reader->setFeature(XMLUni::fgXercesLoadSchema, false);
-        reader->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
-        reader->setFeature(XMLUni::fgXercesCacheGrammarFromParse, false);
-        reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-        reader->setFeature(XMLUni::fgXercesSkipDTDValidation, true);
-        reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        reader->setFeature(XMLUni::fgXercesValidationErrorAsFatal, true);
-        reader->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
+        reader = std::make_unique<Reader>(pool.get(), collector);
+        configure(*reader, validating);
         reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
-        reader->setErrorHandler(&handler);
-        reader->setLexicalHandler(&handler);
+        reader->setContentHandler(&collector);
+        reader->setLexicalHandler(&collector);
+        // Without an error handler the reader tells nobody; ours takes the errors first.
+        reader->setErrorHandler(&collector);
         reader->setXMLEntityResolver(&resolver);
     }
 };
@@ -256,19 +552,19 @@ SchemaValidator::SchemaValidator(const QString& schemaPath, const QString& docum
     Grammar* grammar = nullptr;
     try {
         grammar = d_->reader->loadGrammar(
-            LocalFileInputSource(absoluteFile(schemaPath).toStdU16String().c_str()),
+            LocalFileInputSource(QFileInfo(schemaPath).absoluteFilePath().toStdU16String().c_str()),
             Grammar::SchemaGrammarType, true);
     } catch (const Refused& refused) {
-        throw unusable(refused.at.reason);
+        throw unusable(QStringLiteral("Referência externa recusada: %1").arg(refused.systemId));
     } catch (const XMLException& e) {
         throw unusable(fromXml(e.getMessage()));
     } catch (const OutOfMemoryException&) {
         throw unusable(QStringLiteral("memória insuficiente"));
     }
-    if (d_->handler.fault)
-        throw unusable(QStringLiteral("LINHA %1: %2")
-                           .arg(d_->handler.fault->line)
-                           .arg(d_->handler.fault->reason));
+    if (d_->collector.hasErrors()) {
+        const ui::DocumentError& first = d_->collector.firstError();
+        throw unusable(QStringLiteral("LINHA %1: %2").arg(first.line).arg(first.cause));
+    }
     if (!grammar)
         throw unusable(QStringLiteral("o arquivo não é um esquema XML"));
     const QString targetNamespace = fromXml(grammar->getTargetNamespace());
@@ -282,21 +578,34 @@ SchemaValidator::~SchemaValidator() = default;
 
 ValidationResult SchemaValidator::validate(const QString& documentPath)
 {
-    d_->handler.reset();
+    Collector& collector = d_->collector;
+    collector.reset();
+    const DocumentStart start = inspectStart(documentPath);
+    const QString refusal = refusalOf(start);
     try {
-        d_->reader->parse(
-            LocalFileInputSource(absoluteFile(documentPath).toStdU16String().c_str()));
+        if (refusal.isEmpty())
+            d_->reader->parse(DocumentSource(documentPath, start.encoding));
+        else
+            collector.refuse(start.declarationLine > 0 ? start.declarationLine : 1, refusal);
     } catch (const Refused& refused) {
-        return failure(documentPath, refused.at);
+        collector.refuse(refused);
     } catch (const XMLException& e) {
-        return failure(documentPath, Fault{0, 0, fromXml(e.getMessage())});
+        collector.reportHere(fromXml(e.getMessage()));
     } catch (const OutOfMemoryException&) {
         throw ui::Error(
             QStringLiteral("Memória insuficiente para validar o arquivo %1").arg(documentPath));
     }
-    if (d_->handler.fault)
-        return failure(documentPath, *d_->handler.fault);
-    return {};
+    ValidationResult result = collector.take();
+    result.path = documentPath;
+    // A refused encoding still shows its first line, read as bytes.
+    attachSourceLines(documentPath, start.encoding.supported ? start.encoding.name : "ISO-8859-1",
+                      result.errors);
+    if (!start.refusedDeclaration.isEmpty()) {
+        ui::DocumentError& refused = result.errors.first();
+        refused.column = qMax<qsizetype>(
+            1, refused.sourceText.indexOf(QStringLiteral("<!") + start.refusedDeclaration) + 1);
+    }
+    return result;
 }
 
 ValidationResult validateAgainstSchema(const QString& documentPath, const QString& schemaPath,
@@ -309,14 +618,14 @@ ValidationResult validateAgainstSchema(const QString& documentPath, const QStrin
 
 QString invalidDocumentMessage(const ValidationResult& result)
 {
-    // The parser's column is one past the '>' of the tag at which it found the fault; one less
-    // points at that '>' in an editor's columns. The reason ends with a line break, as the
-    // platform parser's does, so the source text starts a line of its own.
+    // The reason ends with a line break, as the platform parser's does, so the source text
+    // starts a line of its own.
+    const ui::DocumentError& first = result.errors.first();
     return QStringLiteral("Arquivo inválido! \rLINHA:%1\rCARACTER NA POSIÇÃO:%2\r"
                           "CAUSA DO ERRO:%3\r%4")
-        .arg(result.line)
-        .arg(result.column - 1)
-        .arg(result.reason, result.sourceText);
+        .arg(first.line)
+        .arg(first.column)
+        .arg(first.cause, first.sourceText);
 }
 
 } // namespace intake

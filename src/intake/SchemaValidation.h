@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DocumentErrors.h"
+
 #include <QString>
 #include <memory>
 
@@ -9,14 +11,22 @@ class TDM;
 
 namespace intake {
 
-// The outcome of one validating pass: the first fault, if any.
-struct ValidationResult {
-    bool ok = true;
-    qint64 line = 0;   // from 1
-    qint64 column = 0; // from 1, as the parser counts it: just past the tag where it stopped
-    QString reason;
-    QString sourceText; // the offending line (an excerpt around the column when very long)
+// The outcome of one validating pass: every error, none when the document passed.
+using ValidationResult = ui::DocumentErrors;
+
+// What choosing and loading a document's schema needs, read from the start of the document up
+// to its document element's start tag, whatever the document's size.
+struct DocumentHeader {
+    // The DOCTYPE's system identifier; else the location part of the document element's
+    // xsi:schemaLocation (from its first blank on, leading blanks removed; the whole value when
+    // it has no blank); else its xsi:noNamespaceSchemaLocation; else empty.
+    QString schemaReference;
+    // The namespace of the document element's own name; empty when it has none.
+    QString documentNamespace;
 };
+
+// Empty when the document cannot be read that far; validating it then says why.
+DocumentHeader readDocumentHeader(const QString& documentPath);
 
 // Where the schema of a document with this schema reference is, without asking anyone: the
 // reference itself when it names an existing file (a relative one counts from the current
@@ -25,10 +35,11 @@ struct ValidationResult {
 // none of the kind words.
 QString schemaFileFor(const QString& reference, const QString& xsdFolder, const data::TDM& dm);
 
-// A streaming validator. With a schema, every document is validated against it; without one,
-// only well-formedness is checked. It never fetches anything: schema imports are read only from
-// local files, a DOCTYPE's external subset is skipped unread, any other external entity is
-// refused, and entity expansion is bounded.
+// A streaming validator: memory does not grow with the document, and every error is listed
+// (up to the limit of ui::DocumentErrors). With a schema, every document is validated against
+// it; without one, only well-formedness is checked. It never fetches anything: schema imports
+// are read only from local files, a DOCTYPE's external subset is skipped unread, any other
+// external entity is refused, and entity expansion is bounded.
 class SchemaValidator {
 public:
     SchemaValidator();
@@ -50,7 +61,7 @@ private:
 ValidationResult validateAgainstSchema(const QString& documentPath, const QString& schemaPath,
                                        const QString& documentNamespace);
 
-// The warning shown for a document that failed validation.
+// The warning shown for a document that failed validation: its first error.
 QString invalidDocumentMessage(const ValidationResult& result);
 
 } // namespace intake

@@ -27,15 +27,6 @@ public:
     bool isActive() const { return active_; }
     pugi::xml_node documentElement() const { return document_.document_element(); }
 
-    // The DOCTYPE's system identifier; else the location part of the document element's
-    // xsi:schemaLocation (from its first blank on, leading blanks removed; the whole value when
-    // it has no blank); else its xsi:noNamespaceSchemaLocation; else empty. "xsi" is whatever
-    // prefix the document binds to the XML Schema instance namespace.
-    QString schemaReference() const;
-
-    // The namespace of the document element's own name; empty when it has none.
-    QString documentNamespace() const;
-
 private:
     QString fileName_;
     bool active_ = false;

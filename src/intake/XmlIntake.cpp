@@ -45,9 +45,7 @@ QString XmlIntake::RETORNA_CAMINHO_AUDESP()
 QString XmlIntake::NAME(const QString& nomeDoArquivo)
 {
     // The document element's own namespace, not the first "xmlns" written on a line.
-    if (XMLDoc.fileName() != nomeDoArquivo || !XMLDoc.isActive())
-        XMLDoc.load(nomeDoArquivo);
-    return XMLDoc.documentNamespace();
+    return readDocumentHeader(nomeDoArquivo).documentNamespace;
 }
 
 QString XmlIntake::chooseSchemaFile(const QString& reference, const QString& xsdFolder)
@@ -63,41 +61,61 @@ QString XmlIntake::chooseSchemaFile(const QString& reference, const QString& xsd
 
 bool XmlIntake::Valida_xml(const QString& Caminho)
 {
-    ui::UserDialogs& dialogs = dm_.env.dialogs;
-    if (!QFileInfo(Caminho).isFile()) {
-        dialogs.inform(QStringLiteral("Arquivo Xml não Encontrado!"), attention, ui::Icon::Warning);
+    if (!documentExists(Caminho))
         return false;
-    }
     const QString xsdFolder = RETORNA_CAMINHO_AUDESP();
     {
         const auto wait = dm_.env.waits.openActivity(QStringLiteral("Carregando Arquivo..."));
         if (XMLDoc.fileName() != Caminho || !XMLDoc.isActive())
             XMLDoc.load(Caminho);
     }
-    const QString documentNamespace = NAME(Caminho);
+    return validate(Caminho, xsdFolder);
+}
+
+bool XmlIntake::validateWithoutLoading(const QString& path)
+{
+    if (!documentExists(path))
+        return false;
+    return validate(path, RETORNA_CAMINHO_AUDESP());
+}
+
+bool XmlIntake::documentExists(const QString& path)
+{
+    if (QFileInfo(path).isFile())
+        return true;
+    dm_.env.dialogs.inform(QStringLiteral("Arquivo Xml não Encontrado!"), attention,
+                           ui::Icon::Warning);
+    return false;
+}
+
+bool XmlIntake::validate(const QString& path, const QString& xsdFolder)
+{
+    const QString documentNamespace = NAME(path);
 
     // The platform parser had to be installed separately and was checked for here; the
     // validator is linked in, so there is nothing to check.
     std::optional<SchemaValidator> validator;
-    const QString reference = XMLDoc.schemaReference();
+    const QString reference = readDocumentHeader(path).schemaReference;
     if (!reference.isEmpty()) {
         const QString schema = chooseSchemaFile(reference, xsdFolder);
         if (!schema.isEmpty())
             validator.emplace(schema, documentNamespace);
     }
 
+    ui::UserDialogs& dialogs = dm_.env.dialogs;
     if (!dialogs.askYesNo(kValidationQuestion, attention))
         return true;
 
     ValidationResult result;
     {
         const auto wait = dm_.env.waits.openActivity(QStringLiteral("Validando..."));
-        result = validator ? validator->validate(Caminho) : SchemaValidator().validate(Caminho);
+        result = validator ? validator->validate(path) : SchemaValidator().validate(path);
     }
-    if (result.ok)
+    if (result.isEmpty())
         return true;
-    dialogs.show({invalidDocumentMessage(result), attention, ui::Icon::Warning, ui::Buttons::Ok,
-                  ui::Answer::Ok, true});
+    const QString message = invalidDocumentMessage(result);
+    dialogs.show({message, attention, ui::Icon::Warning, ui::Buttons::Ok, ui::Answer::Ok, true,
+                  std::make_shared<const ui::DocumentErrors>(std::move(result))});
     return false;
 }
 

@@ -42,10 +42,14 @@ public:
     // the person agrees. False when the file is missing or invalid. Raises ui::Error for a
     // document that is not well formed or a schema that does not fit it.
     bool Valida_xml(const QString& Caminho);
+    // The same validation without loading the document for a walk: memory does not grow with
+    // the document's size. A document that is not well formed is invalid here, with its line
+    // and cause.
+    bool validateWithoutLoading(const QString& path);
     // The XSD folder of AUDESP.INI, asked for when it is not an existing folder; empty without
     // AUDESP.INI.
     QString RETORNA_CAMINHO_AUDESP();
-    // The namespace of the document element (loading the document when XMLDoc does not hold it).
+    // The namespace of the document element, read from the start of the document.
     QString NAME(const QString& nomeDoArquivo);
 
     // Walks XMLDoc in current-account (Num 1) or ledger (Num 2) mode and fills CdsArq1 or
@@ -73,6 +77,10 @@ private:
     // Closes the wait window, shows the warning and abandons the load.
     void refuse(const QString& text);
     void progress(const QString& text);
+    bool documentExists(const QString& path);
+    // Finds the schema, asks whether to validate, and shows the first error with every error
+    // listed beside it.
+    bool validate(const QString& path, const QString& xsdFolder);
     QString chooseSchemaFile(const QString& reference, const QString& xsdFolder);
     QString accountTitle(const QString& accountCode);
     void clearWorkingValues();

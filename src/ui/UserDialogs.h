@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/DocumentErrors.h"
+
 #include <QString>
+#include <memory>
 
 namespace ui {
 
@@ -24,6 +27,8 @@ public:
         Buttons buttons = Buttons::Ok;
         Answer defaultButton = Answer::Ok;
         bool systemModal = false;
+        // Errors the person can open in a list beside the message ("Detalhes").
+        std::shared_ptr<const DocumentErrors> details = nullptr;
     };
 
     virtual Answer show(const Message& message) = 0;

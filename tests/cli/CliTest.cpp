@@ -133,19 +133,26 @@ TEST_F(Cli, ValidatesAgainstTheSchemaOfTheDocumentsKind)
     EXPECT_EQ(ok.text(), "OK\n");
     EXPECT_EQ(ok.err, "");
 
-    // The message of the program, its line breaks written as line breaks.
-    const Outcome invalid =
-        cli({"validate", QUINTARELO_FIXTURES "/docs/ledger_invalid_amount.xml"});
-    EXPECT_EQ(invalid.code, 1);
-    EXPECT_EQ(invalid.text(), "");
-    EXPECT_TRUE(invalid.err.startsWith("Arquivo inválido! \nLINHA:28\nCARACTER NA POSIÇÃO:"))
-        << invalid.err.toStdString();
-    EXPECT_TRUE(invalid.err.contains("\nCAUSA DO ERRO:")) << invalid.err.toStdString();
-    EXPECT_TRUE(invalid.err.contains("<MovimentoCredito>12,50</MovimentoCredito>"));
+    // Every error on a line of its own, as compilers write them; --first gives the program's
+    // message, its line breaks written as line breaks.
+    const QString invalid = QUINTARELO_FIXTURES "/docs/ledger_invalid_amount.xml";
+    const Outcome all = cli({"validate", invalid});
+    EXPECT_EQ(all.code, 1);
+    EXPECT_EQ(all.text(), "");
+    EXPECT_EQ(all.err, invalid +
+                           ":28:25: Elemento MovimentoCredito: caractere inválido no número; o "
+                           "separador decimal é o ponto\n");
+    const Outcome first = cli({"validate", "--first", invalid});
+    EXPECT_EQ(first.code, 1);
+    EXPECT_EQ(first.text(), "");
+    EXPECT_EQ(first.err.toStdString(),
+              "Arquivo inválido! \nLINHA:28\nCARACTER NA POSIÇÃO:25\nCAUSA DO ERRO:"
+              "Elemento MovimentoCredito: caractere inválido no número; o separador "
+              "decimal é o ponto\n      <MovimentoCredito>12,50</MovimentoCredito>\n");
 
     // Without its schema the document cannot be judged: nobody is asked where the schema is.
     const QString schema = inst.xsdFolder + "/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD";
-    ASSERT_TRUE(QFile::remove(schema));
+    ASSERT_TRUE(QFile::rename(schema, schema + ".away"));
     const Outcome noSchema = cli({"validate", valid});
     EXPECT_EQ(noSchema.code, 2);
     EXPECT_EQ(noSchema.err, "Arquivo de esquema XSD não encontrado: " + schema + "\n");
@@ -154,6 +161,45 @@ TEST_F(Cli, ValidatesAgainstTheSchemaOfTheDocumentsKind)
     const Outcome unvalidated = cli({"import", "ledger", valid, "--no-validate"});
     EXPECT_EQ(unvalidated.code, 0) << unvalidated.err.toStdString();
     EXPECT_TRUE(unvalidated.text().contains("Foram Importados 5 registros"));
+    ASSERT_TRUE(QFile::rename(schema + ".away", schema));
+}
+
+TEST_F(Cli, ValidationListsTenThousandErrorsAndCountsTheRest)
+{
+    DocumentOptions options = ledgerMonth(1, 10003);
+    QByteArray document = tools::generateDocument(options);
+    document.replace("<NatFinal>D<", "<NatFinal>X<").replace("<NatFinal>C<", "<NatFinal>X<");
+    const QString path = write("naturezas.xml", document);
+    const Outcome run = cli({"validate", path});
+    EXPECT_EQ(run.code, 1);
+    const QStringList lines = run.err.split('\n');
+    ASSERT_EQ(lines.size(), 10002); // the errors, the count of the rest, nothing after the end
+    EXPECT_TRUE(lines[0].startsWith(path + ":"));
+    EXPECT_TRUE(lines[0].endsWith(": Elemento NatFinal: o valor 'X' não está entre os valores "
+                                  "permitidos"));
+    EXPECT_EQ(lines[10000], path + ": mais 3 erros além dos 10000 listados");
+}
+
+// Validation needs the settings only: it works while the program holds the databases, and
+// without the accounting database.
+TEST_F(Cli, ValidationLeavesTheDatabasesAlone)
+{
+    const QString valid = write("valido.xml", tools::generateDocument(ledgerMonth(2, 5)));
+    {
+        settings::setProgramFolder(inst.programFolder);
+        testing_support::ScriptedEnvironment seams;
+        data::TDM dm(seams.env());
+        dm.DataModuleCreate();
+        dm.Conexao->open();
+        const Outcome inUse = cli({"validate", valid});
+        EXPECT_EQ(inUse.code, 0) << inUse.err.toStdString();
+        EXPECT_EQ(inUse.text(), "OK\n");
+        settings::setProgramFolder({});
+    }
+    ASSERT_TRUE(QFile::remove(inst.accountingDatabase));
+    const Outcome noDatabase = cli({"validate", valid});
+    EXPECT_EQ(noDatabase.code, 0) << noDatabase.err.toStdString();
+    EXPECT_EQ(noDatabase.text(), "OK\n");
 }
 
 TEST_F(Cli, ImportsMonthsAndListsTheGridsRowsInOrder)
@@ -495,6 +541,7 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         {"analyse"},
         {"validate"},
         {"validate", "a.xml", "b.xml"},
+        {"validate", "a.xml", "--no-validate"},
         {"import", "ledger"},
         {"import", "balance", "a.xml"},
         {"import", "pair", "a.xml"},

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 namespace {
 
@@ -18,6 +19,13 @@ QByteArray fixture(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing fixture " + name.toStdString());
     return f.readAll();
+}
+
+// A document of the fixtures, written in UTF-16 with a byte-order mark.
+QByteArray utf16(const QByteArray& latin1)
+{
+    QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encode(QString::fromLatin1(latin1).replace("ISO-8859-1", "UTF-16"));
 }
 
 // A document whose only content is a reference to a schema.
@@ -74,18 +82,56 @@ TEST_F(ValidaXml, AValidDocumentPassesWhenThePersonAgrees)
     EXPECT_TRUE(intake->XMLDoc.isActive());
 }
 
-TEST_F(ValidaXml, AnInvalidDocumentIsShownWithLinePositionAndCause)
+TEST_F(ValidaXml, AnInvalidDocumentIsShownWithItsFirstErrorAndEveryErrorBesideIt)
 {
+    QByteArray twoFaults = fixture("ledger_invalid_amount.xml");
+    twoFaults.replace("<NatFinal>C</NatFinal>", "<NatFinal>X</NatFinal>");
+    const QString path = file(twoFaults);
     seams.dialogs.answers = {ui::Answer::Yes};
-    EXPECT_FALSE(intake->Valida_xml(file(fixture("ledger_invalid_amount.xml"))));
+    EXPECT_FALSE(intake->Valida_xml(path));
     ASSERT_EQ(seams.dialogs.shown.size(), 2u);
     const ui::UserDialogs::Message& shown = seams.dialogs.shown[1];
     EXPECT_EQ(shown.text.toStdString(),
-              "Arquivo inválido! \rLINHA:28\rCARACTER NA POSIÇÃO:48\rCAUSA DO ERRO:invalid "
-              "character encountered\r      <MovimentoCredito>12,50</MovimentoCredito>");
+              "Arquivo inválido! \rLINHA:28\rCARACTER NA POSIÇÃO:25\rCAUSA DO ERRO:Elemento "
+              "MovimentoCredito: caractere inválido no número; o separador decimal é o ponto\r"
+              "      <MovimentoCredito>12,50</MovimentoCredito>");
     EXPECT_EQ(shown.caption, "Atenção");
     EXPECT_EQ(shown.icon, ui::Icon::Warning);
     EXPECT_TRUE(shown.systemModal);
+    ASSERT_TRUE(shown.details);
+    EXPECT_EQ(shown.details->path, path);
+    ASSERT_EQ(shown.details->errors.size(), 2);
+    EXPECT_EQ(shown.details->errors[1].line, 30);
+    EXPECT_EQ(shown.details->errors[1].cause,
+              "Elemento NatFinal: o valor 'X' não está entre os valores permitidos");
+    EXPECT_EQ(shown.details->errors[1].sourceText, "      <NatFinal>X</NatFinal>");
+}
+
+// The batch command's validation reads the document as it goes: nothing is loaded for a walk,
+// and a document that is not well formed is invalid at its fault rather than an error.
+TEST_F(ValidaXml, ValidatingWithoutLoadingListsWhatTheParserFinds)
+{
+    const struct {
+        QByteArray bytes;
+        bool valid;
+        QString first; // the warning's text, when invalid
+    } cases[] = {
+        {fixture("ledger_valid.xml"), true, ""},
+        {utf16(fixture("ledger_valid.xml")), true, ""},
+        {QByteArray(fixture("ledger_valid.xml")).replace("</SaldoFinal>", "</SaldoFinaI>"), false,
+         "Arquivo inválido! \rLINHA:19\rCARACTER NA POSIÇÃO:27\rCAUSA DO ERRO:Esperado o "
+         "fechamento da tag 'SaldoFinal'\r      <SaldoFinal>1150.00</SaldoFinaI>"},
+    };
+    for (const auto& c : cases) {
+        seams.dialogs.shown.clear();
+        seams.dialogs.answers = {ui::Answer::Yes};
+        EXPECT_EQ(intake->validateWithoutLoading(file(c.bytes)), c.valid);
+        EXPECT_FALSE(intake->XMLDoc.isActive());
+        if (!c.first.isEmpty()) {
+            ASSERT_EQ(seams.dialogs.shown.size(), 2u);
+            EXPECT_EQ(seams.dialogs.shown[1].text, c.first);
+        }
+    }
 }
 
 // No parse by the validator, yet the document is loaded for the walk.

@@ -87,53 +87,6 @@ TEST_F(XmlDocumentTest, ALoadFailureLeavesTheDocumentInactiveUntilTheNextLoad)
     EXPECT_FALSE(doc.documentElement());
 }
 
-TEST_F(XmlDocumentTest, SchemaReferenceInItsOrder)
-{
-    const struct {
-        QByteArray bytes;
-        QString reference;
-    } cases[] = {
-        {"<!DOCTYPE a SYSTEM \"AUDESP_X.XSD\"><a xmlns:xsi=\"http://www.w3.org/2001/"
-         "XMLSchema-instance\" xsi:schemaLocation=\"n other.xsd\"/>",
-         "AUDESP_X.XSD"},
-        {"<!DOCTYPE a PUBLIC \"-//X//EN\" 'y.dtd'><a/>", "y.dtd"},
-        {"<!DOCTYPE a [<!ENTITY e \"x\">]><a xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
-         "i:schemaLocation=\"urn:n   dir/f.xsd\"/>",
-         "dir/f.xsd"},
-        {"<a xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-         "xsi:schemaLocation=\"only.xsd\"/>",
-         "only.xsd"},
-        {"<a xmlns:xsi=\"urn:not-the-instance\" xsi:schemaLocation=\"n f.xsd\"/>", ""},
-        {"<a xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-         "xsi:noNamespaceSchemaLocation=\"plain.xsd\"/>",
-         "plain.xsd"},
-        {"<a/>", ""},
-    };
-    for (const auto& c : cases) {
-        doc.load(file(c.bytes));
-        EXPECT_EQ(doc.schemaReference(), c.reference) << c.bytes.toStdString();
-    }
-}
-
-TEST_F(XmlDocumentTest, NamespaceIsTheDocumentElementsOwn)
-{
-    const struct {
-        QByteArray bytes;
-        QString ns;
-    } cases[] = {
-        // The first declaration on the line is a prefixed one: it is not the document's.
-        {"<a xmlns:gen=\"urn:gen\" xmlns=\"urn:doc\"><gen:b/></a>", "urn:doc"},
-        {"<p:a xmlns=\"urn:default\" xmlns:p=\"urn:p\"/>", "urn:p"},
-        {"<?xml version=\"1.0\"?>\n<!-- xmlns=\"urn:comment\" -->\n<a\n  xmlns = 'urn:spaced'/>",
-         "urn:spaced"},
-        {"<a><b xmlns=\"urn:child\"/></a>", ""},
-    };
-    for (const auto& c : cases) {
-        doc.load(file(c.bytes));
-        EXPECT_EQ(doc.documentNamespace(), c.ns) << c.bytes.toStdString();
-    }
-}
-
 TEST_F(XmlDocumentTest, TextElementsAndNamesAsWritten)
 {
     doc.load(file("<gen:Root xmlns:gen=\"urn:g\">\n  <A>12</A>\n  <B><![CDATA[12]]></B>\n"

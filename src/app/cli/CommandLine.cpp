@@ -71,13 +71,18 @@ const QList<CommandEntry>& commands()
     static const QList<CommandEntry> entries{
         {QStringLiteral("validate"),
          Command::Validate,
-         {},
+         {QStringLiteral("--first")},
          QStringLiteral(
-             "Uso: quintarelo-cli validate ARQUIVO\n"
+             "Uso: quintarelo-cli validate ARQUIVO [--first]\n"
              "\n"
-             "Carrega o arquivo XML, localiza o esquema XSD do seu tipo como o programa faz\n"
-             "(pasta XSDOFICIAL de AUDESP.INI) e valida o arquivo. Mostra \"OK\" quando o\n"
-             "arquivo é válido; senão, a mensagem do programa (linha, posição e causa do erro).\n"
+             "Localiza o esquema XSD do tipo do arquivo XML como o programa faz (pasta\n"
+             "XSDOFICIAL de AUDESP.INI) e valida o arquivo sem carregá-lo inteiro na memória.\n"
+             "Mostra \"OK\" quando o arquivo é válido; senão, cada erro numa linha, no formato\n"
+             "ARQUIVO:LINHA:POSIÇÃO: causa (até 10000 erros; depois, quantos mais existem).\n"
+             "\n"
+             "Opções:\n"
+             "  --first   mostra apenas o primeiro erro, com a mensagem do programa (linha,\n"
+             "            posição, causa e a linha do arquivo)\n"
              "\n"
              "Códigos de saída: 0 arquivo válido; 1 arquivo inválido; 2 esquema não encontrado,\n"
              "uso incorreto ou instalação indisponível.\n")},
@@ -231,6 +236,7 @@ Invocation parseArguments(const QStringList& arguments)
                                         : QStringLiteral("Informe apenas um arquivo XML."),
                         name);
         invocation.files = words;
+        invocation.firstErrorOnly = flags.contains(QStringLiteral("--first"));
         return invocation;
     }
 

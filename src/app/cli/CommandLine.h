@@ -25,6 +25,7 @@ struct Invocation {
     QStringList files;
     int slot = 1; // Import of "pair": the document compared, 1 or 2
     bool validate = true;
+    bool firstErrorOnly = false; // validate: the program's message instead of every error
     bool onlyInconsistencies = false;
     Format format = Format::Tsv;
     QString pdf; // Report: the file written

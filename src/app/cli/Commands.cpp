@@ -38,6 +38,8 @@ struct Session {
         dialogs.answer(intake::kValidationQuestion,
                        invocation.validate ? ui::Answer::Yes : ui::Answer::No);
         dialogs.requireSchema(invocation.validate);
+        if (invocation.command == Command::Validate && !invocation.firstErrorOnly)
+            dialogs.listErrors(true);
         if (invocation.command == Command::Clear) // confirmed by --yes
             dialogs.answer(analysis::analysisNamed(invocation.analysis)->clearQuestion,
                            ui::Answer::Yes);
@@ -47,7 +49,12 @@ struct Session {
     // connection, which reads the fiscal year and builds the schema base names. False after a
     // failure, its messages written.
     bool open();
+    // What validation needs: the settings, for the configured year that names the schema
+    // files. The databases stay closed, so a document can be checked while the program holds
+    // them, and the command's memory is the validator's.
+    bool openSettings();
     int run(const Invocation& invocation);
+    bool settingsFound();
 
     Console& console;
     ConsoleDialogs dialogs;
@@ -70,17 +77,36 @@ void readRows(analysis::Analysis& analysis, bool onlyInconsistencies)
     }
 }
 
-bool Session::open()
+bool Session::settingsFound()
 {
     // Without it the start-up would go on to create a database at a path built from empty
     // settings; the program has no message of its own for this.
     const QString folder = settings::programFolder();
-    if (!QFileInfo(settings::findFileIgnoringCase(folder, QStringLiteral("KELD.INI"))).isFile()) {
-        console.err(QStringLiteral("Arquivo KELD.INI não encontrado na pasta do programa (%1). "
-                                   "Indique a pasta com --program-folder.\n")
-                        .arg(folder));
+    if (QFileInfo(settings::findFileIgnoringCase(folder, QStringLiteral("KELD.INI"))).isFile())
+        return true;
+    console.err(QStringLiteral("Arquivo KELD.INI não encontrado na pasta do programa (%1). "
+                               "Indique a pasta com --program-folder.\n")
+                    .arg(folder));
+    return false;
+}
+
+bool Session::openSettings()
+{
+    if (!settingsFound())
+        return false;
+    try {
+        dm.buildSchemaBaseNames();
+    } catch (const std::exception& e) {
+        handler.AppException(nullptr, e);
         return false;
     }
+    return true;
+}
+
+bool Session::open()
+{
+    if (!settingsFound())
+        return false;
     dialogs.hold();
     try {
         dm.DataModuleCreate();
@@ -113,7 +139,7 @@ int Session::run(const Invocation& invocation)
         case Command::Help: // answered before the installation is opened
             break;
         case Command::Validate:
-            if (!intake.Valida_xml(invocation.files.first()))
+            if (!intake.validateWithoutLoading(invocation.files.first()))
                 return kRefused;
             console.out(QStringLiteral("OK\n"));
             break;
@@ -159,7 +185,7 @@ int execute(const Invocation& invocation, Console& console)
     if (!invocation.programFolder.isEmpty())
         settings::setProgramFolder(invocation.programFolder);
     Session session(console, invocation);
-    if (!session.open())
+    if (!(invocation.command == Command::Validate ? session.openSettings() : session.open()))
         return kUnusable;
     return session.run(invocation);
 }

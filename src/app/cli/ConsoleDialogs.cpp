@@ -56,8 +56,10 @@ ui::Answer ConsoleDialogs::show(const Message& message)
         return ui::Answer::Ok;
     }
 
-    const QString text =
-        QString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString text = listErrors_ && message.details
+                             ? errorLines(*message.details)
+                             : QString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n')) +
+                                   QLatin1Char('\n');
     const bool toError = routing_ == Routing::AllToError || message.icon == ui::Icon::Warning ||
                          message.icon == ui::Icon::Error;
     if (holding_)
@@ -65,6 +67,19 @@ ui::Answer ConsoleDialogs::show(const Message& message)
     else
         write(toError, text);
     return ui::Answer::Ok;
+}
+
+QString ConsoleDialogs::errorLines(const ui::DocumentErrors& errors)
+{
+    QString text;
+    for (const ui::DocumentError& e : errors.errors)
+        text += QStringLiteral("%1:%2:%3: %4\n")
+                    .arg(errors.path, QString::number(e.line), QString::number(e.column), e.cause);
+    if (errors.skipped > 0)
+        text += QStringLiteral("%1: mais %2 erros além dos %3 listados\n")
+                    .arg(errors.path, QString::number(errors.skipped),
+                         QString::number(ui::DocumentErrors::kMaxListedErrors));
+    return text;
 }
 
 void ConsoleDialogs::write(bool toError, const QString& text)

@@ -31,6 +31,9 @@ public:
 
     void answer(const QString& question, ui::Answer answer);
     void requireSchema(bool required) { schemaRequired_ = required; }
+    // A message with errors listed beside it is written as those errors, one a line, as
+    // compilers and xmllint write them: "FILE:LINE:COLUMN: cause".
+    void listErrors(bool list) { listErrors_ = list; }
 
     // Keeps messages instead of writing them, until release() writes them in order or
     // discard() drops them: whether the start-up's messages are worth reading is known only
@@ -46,11 +49,13 @@ public:
 
 private:
     void write(bool toError, const QString& text);
+    static QString errorLines(const ui::DocumentErrors& errors);
 
     Console& console_;
     Routing routing_;
     QHash<QString, ui::Answer> answers_;
     bool schemaRequired_ = true;
+    bool listErrors_ = false;
     bool holding_ = false;
     QList<std::pair<bool, QString>> held_; // (to the standard error, text)
 };

@@ -1,6 +1,7 @@
 #include "app/cli/FindingsTable.h"
 
 #include "presentation/ResultView.h"
+#include "presentation/TextLines.h"
 
 #include <QLocale>
 
@@ -11,40 +12,19 @@ namespace {
 using presentation::Field;
 using presentation::FieldKind;
 
-QString tsvCell(QString text)
-{
-    // A tab or line break inside a name would shift every column after it.
-    for (QChar& c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return text;
-}
-
-QString csvCell(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
 } // namespace
 
 QByteArray findingsTable(const presentation::ResultView& view, Format format)
 {
     const bool csv = format == Format::Csv;
-    const QString separator = csv ? QStringLiteral(";") : QStringLiteral("\t");
-    const QString lineEnd = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const presentation::TextForm form =
+        csv ? presentation::TextForm::Csv : presentation::TextForm::Tsv;
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const presentation::ResultSet& results = view.resultSet();
     const QList<Field>& fields = results.fields();
 
-    auto line = [&](const QStringList& cells) {
-        QStringList written;
-        for (const QString& cell : cells)
-            written << (csv ? csvCell(cell) : tsvCell(cell));
-        return written.join(separator) + lineEnd;
+    const auto line = [form](const QStringList& cells) {
+        return presentation::textLine(cells, form);
     };
 
     // The grid's columns, then the fields it shows no column for.
@@ -79,7 +59,7 @@ QByteArray findingsTable(const presentation::ResultView& view, Format format)
         }
         text += line(cells);
     }
-    return (csv ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    return presentation::textFile(text, form);
 }
 
 } // namespace cli

@@ -1,0 +1,461 @@
+#include "intake/DocumentEncoding.h"
+
+#include "intake/DocumentText.h"
+#include "ui/Errors.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cstring>
+#include <optional>
+
+namespace intake {
+
+namespace {
+
+enum class Width { Byte, Utf16, Utf32 };
+
+Width widthOf(const QByteArray& converterName)
+{
+    const QByteArray n = converterName.toUpper();
+    if (n.startsWith("UTF-16") || n.startsWith("UCS-2") || n == "ISO-10646-UCS-2")
+        return Width::Utf16;
+    if (n.startsWith("UTF-32") || n.startsWith("UCS-4") || n == "ISO-10646-UCS-4")
+        return Width::Utf32;
+    return Width::Byte;
+}
+
+struct Signature {
+    QByteArrayView bytes;
+    const char* name;
+    bool isBom;
+};
+
+// Byte-order marks first (the UTF-32LE mark begins with the UTF-16LE one), then "<?xml" in
+// the encodings that cannot be told from ASCII otherwise.
+const Signature signatures[] = {
+    {QByteArrayView("\x00\x00\xFE\xFF", 4), "UTF-32BE", true},
+    {QByteArrayView("\xFF\xFE\x00\x00", 4), "UTF-32LE", true},
+    {QByteArrayView("\xEF\xBB\xBF", 3), "UTF-8", true},
+    {QByteArrayView("\xFE\xFF", 2), "UTF-16BE", true},
+    {QByteArrayView("\xFF\xFE", 2), "UTF-16LE", true},
+    {QByteArrayView("\x00\x00\x00<\x00\x00\x00?", 8), "UTF-32BE", false},
+    {QByteArrayView("<\x00\x00\x00?\x00\x00\x00", 8), "UTF-32LE", false},
+    {QByteArrayView("\x00<\x00?\x00x\x00m", 8), "UTF-16BE", false},
+    {QByteArrayView("<\x00?\x00x\x00m\x00", 8), "UTF-16LE", false},
+};
+
+// The encoding pseudo-attribute of an XML declaration at the very start of the text; nothing
+// without one. A declaration without it names no encoding.
+std::optional<QByteArray> declaredName(const QString& text)
+{
+    static const QRegularExpression declaration(QStringLiteral(
+        R"(^<\?xml[ \t\r\n][^>]*?\bencoding[ \t\r\n]*=[ \t\r\n]*(["'])([^"'>]*)\1)"));
+    const QRegularExpressionMatch m = declaration.match(text.left(512));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(2).toLatin1();
+}
+
+bool isEncodingName(const QByteArray& name)
+{
+    static const QRegularExpression syntax(QStringLiteral("^[A-Za-z][A-Za-z0-9._-]*$"));
+    return syntax.match(QString::fromLatin1(name)).hasMatch();
+}
+
+// Whether the converter reads the ASCII text of the declaration as ASCII: an ASCII-compatible
+// document cannot be in UTF-16 or EBCDIC whatever it declares.
+bool readsAsciiAsAscii(const QByteArray& converterName, QByteArrayView head)
+{
+    const qsizetype end = head.indexOf("?>");
+    const QByteArrayView declaration = head.first(end < 0 ? qMin<qsizetype>(head.size(), 64) : end);
+    QStringDecoder decoder(converterName.constData());
+    return decoder(declaration) == QString::fromLatin1(declaration);
+}
+
+bool isXmlBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Lines of text before pos, counted as XML counts them (CR LF, CR and LF each end one).
+qint64 lineAt(QStringView text, qsizetype pos)
+{
+    qint64 line = 1;
+    for (qsizetype i = 0; i < pos && i < text.size(); ++i)
+        if (text[i] == u'\n' ? (i == 0 || text[i - 1] != u'\r') : text[i] == u'\r')
+            ++line;
+    return line;
+}
+
+// A scan of the prolog for declarations neither reader accepts. It needs more text while a
+// construct is cut by the end of what was read so far.
+class PrologScan {
+public:
+    PrologScan(QStringView text, bool atEnd) : t_(text), atEnd_(atEnd) {}
+
+    // Whether the text read so far decides; keyword and position are then set.
+    bool run()
+    {
+        try {
+            scanProlog();
+            return true;
+        } catch (NeedMore) {
+            return atEnd_; // an unfinished prolog holds nothing more to refuse
+        }
+    }
+    QString keyword;
+    qsizetype at = 0;
+
+private:
+    struct NeedMore {};
+
+    bool startsWith(qsizetype pos, QLatin1StringView token) const
+    {
+        if (pos + token.size() > t_.size()) {
+            if (t_.mid(pos).isEmpty() || token.startsWith(t_.mid(pos)))
+                throw NeedMore{};
+            return false;
+        }
+        return t_.mid(pos, token.size()) == token;
+    }
+    qsizetype after(qsizetype pos, QLatin1StringView end) const
+    {
+        const qsizetype found = t_.indexOf(end, pos);
+        if (found < 0)
+            throw NeedMore{};
+        return found + end.size();
+    }
+    qsizetype skipBlanks(qsizetype pos) const
+    {
+        while (pos < t_.size() && isXmlBlank(t_[pos]))
+            ++pos;
+        if (pos == t_.size())
+            throw NeedMore{};
+        return pos;
+    }
+    // Past the next '>' that is not inside a quoted literal.
+    qsizetype pastMarkup(qsizetype pos) const
+    {
+        for (; pos < t_.size(); ++pos) {
+            const QChar c = t_[pos];
+            if (c == u'"' || c == u'\'') {
+                const qsizetype close = t_.indexOf(c, pos + 1);
+                if (close < 0)
+                    throw NeedMore{};
+                pos = close;
+            } else if (c == u'>') {
+                return pos + 1;
+            }
+        }
+        throw NeedMore{};
+    }
+
+    void scanProlog()
+    {
+        qsizetype pos = 0;
+        if (!t_.isEmpty() && t_[0] == QChar(0xFEFF))
+            pos = 1;
+        for (;;) {
+            pos = skipBlanks(pos);
+            if (startsWith(pos, QLatin1StringView("<?")))
+                pos = after(pos + 2, QLatin1StringView("?>"));
+            else if (startsWith(pos, QLatin1StringView("<!--")))
+                pos = after(pos + 4, QLatin1StringView("-->"));
+            else if (startsWith(pos, QLatin1StringView("<!DOCTYPE")))
+                return scanDoctype(pos + 9);
+            else
+                return; // the document element, or text the parsers will refuse
+        }
+    }
+
+    void scanDoctype(qsizetype pos)
+    {
+        for (; pos < t_.size(); ++pos) {
+            const QChar c = t_[pos];
+            if (c == u'"' || c == u'\'') {
+                const qsizetype close = t_.indexOf(c, pos + 1);
+                if (close < 0)
+                    throw NeedMore{};
+                pos = close;
+            } else if (c == u'>') {
+                return;
+            } else if (c == u'[') {
+                return scanInternalSubset(pos + 1);
+            }
+        }
+        throw NeedMore{};
+    }
+
+    void scanInternalSubset(qsizetype pos)
+    {
+        for (;;) {
+            pos = skipBlanks(pos);
+            if (t_[pos] == u']')
+                return;
+            if (startsWith(pos, QLatin1StringView("<!--"))) {
+                pos = after(pos + 4, QLatin1StringView("-->"));
+            } else if (startsWith(pos, QLatin1StringView("<?"))) {
+                pos = after(pos + 2, QLatin1StringView("?>"));
+            } else if (startsWith(pos, QLatin1StringView("<!ENTITY")) ||
+                       startsWith(pos, QLatin1StringView("<!ATTLIST"))) {
+                keyword =
+                    t_[pos + 2] == u'E' ? QStringLiteral("ENTITY") : QStringLiteral("ATTLIST");
+                at = pos;
+                return;
+            } else if (startsWith(pos, QLatin1StringView("<!"))) {
+                pos = pastMarkup(pos + 2);
+            } else if (t_[pos] == u'%') {
+                pos = after(pos + 1, QLatin1StringView(";"));
+            } else {
+                return; // not a DOCTYPE the parsers accept; they say why
+            }
+        }
+    }
+
+    QStringView t_;
+    bool atEnd_;
+};
+
+QString notXmlCharacter(char32_t c)
+{
+    return QStringLiteral("caractere não permitido em XML (U+%1)")
+        .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+}
+
+bool isXmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xD;
+    return (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD)) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The offset of the first byte that is not well-formed UTF-8 or starts a character XML does
+// not allow; -1 when there is none. ASCII without control characters goes eight bytes at a time.
+qsizetype firstUtf8Fault(const char* p, qsizetype n, QString& cause)
+{
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    constexpr quint64 blanks = 0x2020202020202020ULL;
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & highBits) == 0 && ((w - blanks) & ~w & highBits) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b < 0x80) {
+            if (!isXmlChar(b)) {
+                cause = notXmlCharacter(b);
+                return i;
+            }
+            ++i;
+            continue;
+        }
+        int more = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            c = b & 0x0F;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            c = b & 0x07;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        }
+        bool ok = more > 0;
+        for (int k = 1; ok && k <= more; ++k) {
+            if (i + k >= n) {
+                ok = false;
+                break;
+            }
+            const auto cb = static_cast<unsigned char>(p[i + k]);
+            if (cb < (k == 1 ? low : 0x80) || cb > (k == 1 ? high : 0xBF))
+                ok = false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            cause = QStringLiteral("sequência de bytes inválida em UTF-8");
+            return i;
+        }
+        if (!isXmlChar(c)) {
+            cause = notXmlCharacter(c);
+            return i;
+        }
+        i += more + 1;
+    }
+    return -1;
+}
+
+// The first character of decoded text that XML does not allow (an undecodable byte shows as
+// U+FFFD and is reported as such); -1 when there is none.
+qsizetype firstTextFault(QStringView text, bool decodingFailed, QString& cause)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[i + 1]);
+        if (decodingFailed && code == 0xFFFD) {
+            cause = QStringLiteral("sequência de bytes inválida para a codificação do arquivo");
+            return i;
+        }
+        if (!isXmlChar(code)) {
+            cause = notXmlCharacter(code);
+            return i;
+        }
+        if (code > 0xFFFF)
+            ++i;
+    }
+    return -1;
+}
+
+TextPosition positionInText(QStringView text, qsizetype index)
+{
+    TextPosition p;
+    p.line = lineAt(text, index);
+    qsizetype lineStart = index;
+    while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\r')
+        --lineStart;
+    p.column = index - lineStart + 1;
+    return p;
+}
+
+} // namespace
+
+DocumentEncoding detectEncoding(QByteArrayView head)
+{
+    DocumentEncoding e;
+    e.name = "UTF-8";
+    Width width = Width::Byte;
+    for (const Signature& s : signatures) {
+        if (head.startsWith(s.bytes)) {
+            e.name = s.name;
+            e.bomLength = s.isBom ? s.bytes.size() : 0;
+            width = widthOf(e.name);
+            break;
+        }
+    }
+    const QByteArrayView body = head.sliced(e.bomLength);
+    const QString start =
+        width == Width::Byte
+            ? QString::fromLatin1(body.first(qMin<qsizetype>(body.size(), 512)))
+            : QStringDecoder(e.name.constData())(body.first(qMin<qsizetype>(body.size(), 2048)));
+    const std::optional<QByteArray> declared = declaredName(start);
+    if (!declared)
+        return e;
+    e.declared = *declared;
+    const QStringDecoder converter(e.declared.constData());
+    if (!isEncodingName(e.declared) || !converter.isValid()) {
+        e.supported = false;
+        return e;
+    }
+    const QByteArray declaredConverter = converter.name();
+    if (width != Width::Byte) {
+        // The bytes say which UTF-16 or UTF-32 it is; the declaration must agree on which.
+        e.supported = widthOf(declaredConverter) == width;
+        return e;
+    }
+    if (e.bomLength > 0) {
+        e.supported = declaredConverter == "UTF-8";
+        return e;
+    }
+    e.name = declaredConverter;
+    e.supported = widthOf(declaredConverter) == Width::Byte && readsAsciiAsAscii(e.name, body);
+    return e;
+}
+
+DocumentStart inspectDocumentStart(QIODevice& device)
+{
+    qsizetype chunk = 4096;
+    QByteArray bytes = device.read(chunk);
+    DocumentStart start;
+    start.encoding = detectEncoding(bytes);
+    if (!start.encoding.supported)
+        return start;
+    QStringDecoder decoder(start.encoding.name.constData());
+    QString text = decoder(QByteArrayView(bytes).sliced(start.encoding.bomLength));
+    for (;;) {
+        // Each round reads twice as much as the one before: the prolog is scanned in linear
+        // time overall, however long it is.
+        QByteArray more;
+        if (!device.atEnd()) {
+            chunk *= 2;
+            more = device.read(chunk);
+        }
+        PrologScan scan(text, more.isEmpty());
+        if (scan.run()) {
+            start.refusedDeclaration = scan.keyword;
+            if (!scan.keyword.isEmpty())
+                start.declarationLine = lineAt(text, scan.at);
+            return start;
+        }
+        text += decoder(more);
+    }
+}
+
+DocumentStart inspectDocumentStart(const QByteArray& document)
+{
+    QByteArray shared = document; // QBuffer wants a non-const array; this one is not copied
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    return inspectDocumentStart(buffer);
+}
+
+QString refusalOf(const DocumentStart& start)
+{
+    if (!start.encoding.supported)
+        return QStringLiteral("Arquivo XML recusado: a codificação de caracteres \"%1\" declarada "
+                              "no arquivo não é suportada ou não corresponde ao conteúdo do "
+                              "arquivo.")
+            .arg(QString::fromLatin1(start.encoding.declared));
+    if (!start.refusedDeclaration.isEmpty())
+        return QStringLiteral("Arquivo XML recusado: o DOCTYPE declara <!%1 na linha %2. Os "
+                              "arquivos do AUDESP não declaram entidades nem atributos.")
+            .arg(start.refusedDeclaration)
+            .arg(start.declarationLine);
+    return {};
+}
+
+QByteArray decodeToUtf8(QByteArray bytes, const DocumentEncoding& encoding)
+{
+    if (!encoding.supported)
+        throw ui::Error(refusalOf({encoding, {}, 0}));
+    bytes.remove(0, encoding.bomLength);
+    QString cause;
+    if (encoding.name == "UTF-8") {
+        const qsizetype fault = firstUtf8Fault(bytes.constData(), bytes.size(), cause);
+        if (fault >= 0)
+            throw ui::Error(malformedDocumentMessage(positionOf(bytes, fault), cause));
+        return bytes;
+    }
+    QStringDecoder decoder(encoding.name.constData());
+    const QString text = decoder(bytes);
+    const qsizetype fault = firstTextFault(text, decoder.hasError(), cause);
+    if (fault >= 0)
+        throw ui::Error(malformedDocumentMessage(positionInText(text, fault), cause));
+    return text.toUtf8();
+}
+
+QString entityReferenceMessage(const QString& name, qint64 line)
+{
+    return QStringLiteral("Arquivo XML recusado: referência à entidade &%1; na linha %2. Só são "
+                          "aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;).")
+        .arg(name)
+        .arg(line);
+}
+
+} // namespace intake

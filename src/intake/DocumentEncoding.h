@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class QIODevice;
+
+// What a document must be for the program to read it, decided in one place so that the loader
+// and the validator read the same text or refuse the same document with the same words.
+namespace intake {
+
+// How a document's bytes become text. A byte-order mark names the encoding; without one, the
+// first bytes of an XML declaration tell UTF-16 and UTF-32 from the ASCII-compatible encodings
+// (as XML's own detection does), and an ASCII-compatible document is in the encoding its
+// declaration names, or in UTF-8 when it names none. Every encoding the converters know is
+// read: UTF-8/16/32, ISO-8859-x, windows-125x and the like.
+struct DocumentEncoding {
+    QByteArray name;         // the converter's name: "UTF-8", "UTF-16LE", "ISO-8859-15", ...
+    QByteArray declared;     // as the XML declaration writes it; empty without one
+    qsizetype bomLength = 0; // bytes of the byte-order mark, skipped before decoding
+    bool supported = true;   // false: unknown to the converters, or not what the bytes are in
+};
+
+// head: the first bytes of the document (the XML declaration must be among them).
+DocumentEncoding detectEncoding(QByteArrayView head);
+
+// The start of a document as far as the document element: its encoding, and a declaration of
+// its DOCTYPE's internal subset that neither reader accepts. Entities would be expanded by one
+// parser and left as written by the other, and attribute defaults added by one only; AUDESP
+// documents declare neither, so a document that does is refused by both.
+struct DocumentStart {
+    DocumentEncoding encoding;
+    QString refusedDeclaration; // "ENTITY" or "ATTLIST"; empty when there is none
+    qint64 declarationLine = 0; // from 1
+};
+
+// Reads the device from its current position, only as far as the document element's start
+// tag (or its end when there is none).
+DocumentStart inspectDocumentStart(QIODevice& device);
+DocumentStart inspectDocumentStart(const QByteArray& document);
+
+// The message refusing this document start, or empty when it is accepted.
+QString refusalOf(const DocumentStart& start);
+
+// The whole document as UTF-8 without a byte-order mark. Raises ui::Error, naming line and
+// column, for a byte sequence the encoding does not define or a character XML does not allow
+// anywhere (control characters other than tab and line ends); and with refusalOf's message for
+// an encoding that is not supported.
+QByteArray decodeToUtf8(QByteArray bytes, const DocumentEncoding& encoding);
+
+// A reference to an entity other than the five XML predefines: it was never declared (the
+// document could not be read otherwise), so its text is unknown and it is never stored as
+// written.
+QString entityReferenceMessage(const QString& name, qint64 line);
+
+} // namespace intake

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace intake {
+
+// The common causes the XML parser reports, in Portuguese. They are chosen by the parser's
+// message domain and error code; the parameters (names, values, limits) are taken from the
+// parser's own text. Empty for a cause that is not mapped: the parser's text is shown then.
+std::optional<QString> portugueseCause(const char16_t* domain, unsigned code,
+                                       const QString& parserText);
+
+} // namespace intake
