@@ -2,6 +2,7 @@
 
 #include "presentation/Palette.h"
 #include "style/EvXPStyle.h"
+#include "ui/UserDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +19,12 @@ const char* const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
                                     "/usr/share/wine/fonts/tahomabd.ttf"};
 
 } // namespace
+
+void nameProgram()
+{
+    QApplication::setApplicationName(ui::kApplicationTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quintarelo"));
+}
 
 bool installPortuguese(QApplication& application)
 {

@@ -4,6 +4,10 @@ class QApplication;
 
 namespace app {
 
+// The application title names the program to the desktop (task bar, menu entry); window
+// captions show their own text alone.
+void nameProgram();
+
 // Qt's own texts (standard buttons, file dialogs, context menus) in Brazilian Portuguese,
 // whatever the machine's locale. False when the translation is not installed.
 bool installPortuguese(QApplication& application);

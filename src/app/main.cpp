@@ -87,9 +87,7 @@ int main(int argc, char** argv)
 {
     app::TerminationSignal::block();
     app::TApplication application(argc, argv);
-    // The title names the program to the desktop; window captions stay as they are.
-    QApplication::setApplicationName(ui::kApplicationTitle);
-    QGuiApplication::setDesktopFileName(QStringLiteral("quintarelo"));
+    app::nameProgram();
     app::installLook(application);
     const int result = app::run(application);
     data::fb::shutdown();
