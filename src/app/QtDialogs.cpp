@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QTreeView>
 
 namespace app {
 
@@ -81,6 +84,12 @@ void readable(QFileDialog& dialog)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize());
     dialog.resize(size);
+    // The date column as wide as a date of the user's locale (the file list writes them so).
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        const QString date = QLocale::system().toString(
+            QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+        list->header()->resizeSection(3, list->fontMetrics().horizontalAdvance(date) + 24);
+    }
 }
 
 } // namespace
