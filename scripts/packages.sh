@@ -9,7 +9,8 @@ packages=(
     libpugixml-dev libxerces-c-dev
     libgtest-dev clang-format
     libxml2-utils poppler-utils time util-linux
-    xvfb openbox imagemagick xdotool
+    qt6-translations-l10n fonts-wine
+    xvfb openbox x11-utils xdotool imagemagick
 )
 
 missing=()

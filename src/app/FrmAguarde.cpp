@@ -3,7 +3,6 @@
 #include "app/Pictures.h"
 #include "presentation/Palette.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -27,8 +26,11 @@ QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, co
 } // namespace
 
 TFrmAguarde::TFrmAguarde(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus)
 {
+    // The person's window keeps the focus (and its highlighted control).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("FrmAguarde"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowOpacity(220.0 / 255.0);
@@ -78,13 +80,16 @@ TFrmAguarde::~TFrmAguarde()
 
 void TFrmAguarde::setText(const QString& text)
 {
-    Label1->setText(text);
-    repaint();
+    if (text != Label1->text()) {
+        Label1->setText(text);
+        repaint();
+    }
+    keeper.keepAlive();
 }
 
 void TFrmAguarde::processEvents()
 {
-    QCoreApplication::processEvents();
+    keeper.processEvents();
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WaitWindows.h"
 #include "ui/Progress.h"
 
 #include <QWidget>
@@ -17,9 +18,12 @@ public:
     explicit TFrmAguarde(QWidget* parent = nullptr);
     ~TFrmAguarde() override;
 
-    // Rewrites Label1 and repaints at once, so a long loop shows its progress.
+    // Rewrites Label1 and repaints at once, so a long loop shows its progress; the same
+    // text again only keeps the window on screen.
     void setText(const QString& text) override;
     void processEvents() override;
+
+    ScreenKeeper keeper;
 
     QLabel* Img;
     QLabel* Label2;

@@ -3,7 +3,6 @@
 #include "app/Pictures.h"
 #include "presentation/Palette.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,8 +11,10 @@
 namespace app {
 
 TfrmAguardeVista::TfrmAguardeVista(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
+    // The person's window keeps the focus (and its highlighted control).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("frmAguardeVista"));
     setFixedSize(400, 100);
     QPalette palette = this->palette();
@@ -65,13 +66,16 @@ TfrmAguardeVista::~TfrmAguardeVista()
 
 void TfrmAguardeVista::setText(const QString& text)
 {
-    lblCaption->setText(text);
-    repaint();
+    if (text != lblCaption->text()) {
+        lblCaption->setText(text);
+        repaint();
+    }
+    keeper.keepAlive();
 }
 
 void TfrmAguardeVista::processEvents()
 {
-    QCoreApplication::processEvents();
+    keeper.processEvents();
 }
 
 void TfrmAguardeVista::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WaitWindows.h"
 #include "ui/Progress.h"
 
 #include <QWidget>
@@ -20,6 +21,8 @@ public:
     // Rewrites the caption line and repaints at once.
     void setText(const QString& text) override;
     void processEvents() override;
+
+    ScreenKeeper keeper;
 
     QLabel* Img;
     QLabel* Image1;

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "presentation/Palette.h"
 #include "settings/Paths.h"
+#include "style/EvFocusColor.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -94,6 +95,12 @@ TFrmCompara::TFrmCompara(data::TDM& dm, intake::XmlIntake& intake, ui::Environme
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea);
     createStatusBar();
+
+    EvFocusColor1 = new style::TEvFocusColor(this);
+    EvFocusColor1->setObjectName(QStringLiteral("EvFocusColor1"));
+    EvFocusColor1->setSkipTag(99);
+    EvFocusColor1->setChangeFont(false);
+    EvFocusColor1->setColor(presentation::colour::moneyGreen);
 }
 
 QWidget* TFrmCompara::createHeader()

@@ -16,6 +16,9 @@ class TDM;
 namespace intake {
 class XmlIntake;
 }
+namespace style {
+class TEvFocusColor;
+}
 
 namespace app {
 
@@ -55,6 +58,8 @@ public:
     QLabel* SpExerc;
     QLabel* SpVrs;
     QLabel* SpCli;
+    // Highlights the focused input control of every window in light green.
+    style::TEvFocusColor* EvFocusColor1;
 
 private:
     QWidget* createHeader();

@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTreeView>
 
 namespace app {
 
@@ -62,14 +68,39 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// The folder of the last document picked, kept for the next dialog and the next run.
+const QString kLastFolderKey = QStringLiteral("fileDialog/lastFolder");
+
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("quintarelo"), QStringLiteral("quintarelo"));
+}
+
+// Qt's own dialog, which speaks the program's language and can be sized; it opens large
+// enough to read the name, size, type and date columns.
+void readable(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    QSize size(820, 520);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
+    // The date column as wide as a date of the user's locale (the file list writes them so).
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        const QString date = QLocale::system().toString(
+            QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+        list->header()->resizeSection(3, list->fontMetrics().horizontalAdvance(date) + 24);
+    }
+}
+
 } // namespace
 
 ui::Answer QtDialogs::show(const Message& message)
 {
     // Owned by no window, as the program's boxes are owned by the application.
     QMessageBox box(boxIcon(message.icon),
-                    message.caption.isEmpty() ? QGuiApplication::applicationDisplayName()
-                                              : message.caption,
+                    message.caption.isEmpty() ? ui::kApplicationTitle : message.caption,
                     lines(message.text));
     box.setTextFormat(Qt::PlainText); // error texts may hold "<...>"
     if (message.buttons == ui::Buttons::YesNo) {
@@ -100,14 +131,32 @@ ui::Answer QtDialogs::show(const Message& message)
 
 QString QtDialogs::openFile(const QString& filter, const QString& previous)
 {
-    const QString chosen =
-        QFileDialog::getOpenFileName(nullptr, QString(), previous, qtFilter(filter));
-    return chosen.isEmpty() ? previous : chosen;
+    QFileDialog dialog(nullptr, QString(), previous.isEmpty() ? lastFolder() : previous,
+                       qtFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    readable(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return previous;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    userSettings().setValue(kLastFolderKey, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 QString QtDialogs::selectFolder()
 {
-    return QFileDialog::getExistingDirectory(nullptr);
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    readable(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::lastFolder()
+{
+    const QString folder = userSettings().value(kLastFolderKey).toString();
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void QtDialogs::beep()

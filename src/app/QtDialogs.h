@@ -9,10 +9,14 @@ class QtDialogs : public ui::UserDialogs {
 public:
     ui::Answer show(const Message& message) override;
     // Delphi-style filters ("XML|*.XML", "*.xml|*.xml"); a cancelled dialog keeps the
-    // previous file name, as the analysis windows expect.
+    // previous file name, as the analysis windows expect. Without a previous name the dialog
+    // starts in the folder of the last document picked, in this run or an earlier one.
     QString openFile(const QString& filter, const QString& previous) override;
     QString selectFolder() override;
     void beep() override;
+
+    // That folder; empty when none was kept or it is gone.
+    static QString lastFolder();
 };
 
 } // namespace app

@@ -5,27 +5,50 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QThread>
+#include <QWindow>
 
 namespace app {
 
 namespace {
 
-// A window just shown paints only once the window system has mapped it; user input waits,
-// so no click can run a handler in the middle of the caller's work.
-void paintNow(QWidget& window)
+constexpr auto kWaitingFlags =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+
+} // namespace
+
+void ScreenKeeper::showExposed(QWidget& window)
 {
     window.show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* handle = window.windowHandle();
+    while (handle && !handle->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(kWaitingFlags);
+        if (!handle->isExposed())
+            QThread::msleep(2);
+    }
+    processEvents();
     window.repaint();
 }
 
-} // namespace
+void ScreenKeeper::keepAlive()
+{
+    if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= 100)
+        processEvents();
+}
+
+void ScreenKeeper::processEvents()
+{
+    QCoreApplication::processEvents(kWaitingFlags);
+    sinceEvents_.start();
+}
 
 std::unique_ptr<ui::Progress> QtWaitWindows::openPlain(const QString& text)
 {
     auto window = std::make_unique<TFrmAguarde>();
     window->Label1->setText(text);
-    paintNow(*window);
+    window->keeper.showExposed(*window);
     return window;
 }
 
@@ -33,7 +56,7 @@ std::unique_ptr<ui::Progress> QtWaitWindows::openActivity(const QString& caption
 {
     auto window = std::make_unique<TfrmAguardeVista>();
     window->lblCaption->setText(caption);
-    paintNow(*window);
+    window->keeper.showExposed(*window);
     return window;
 }
 

@@ -1,7 +1,9 @@
 #include "app/Application.h"
 #include "app/FrmCompara.h"
+#include "app/Look.h"
 #include "app/QtDialogs.h"
 #include "app/QtTermination.h"
+#include "app/TerminationSignal.h"
 #include "app/WaitWindows.h"
 #include "data/DataModule.h"
 #include "data/Firebird.h"
@@ -18,6 +20,11 @@ data::TDM* DM = nullptr;
 TFrmCompara* FrmCompara = nullptr;
 
 namespace {
+
+// A second start finds the databases held by the first; the users know it as a window.
+const QString kAlreadyRunning = QStringLiteral(
+    "O Vivozedado Ririra já está aberto nesta instalação (ou outro programa está usando a "
+    "base de dados dela).\rUse a janela que já está aberta, ou feche-a e tente novamente.");
 
 // QUINTARELO_AUTO_ANSWER=1, for tests that run the program unattended: no box is shown; its
 // text goes to the standard error and it is answered with its default button.
@@ -50,6 +57,7 @@ int run(TApplication& application)
     runGuarded(&application, [&] {
         // Owned by the application, where the exception handler looks for it by name.
         DM = new data::TDM(env, &application);
+        DM->installationInUseText = kAlreadyRunning;
         runGuarded(DM, [] { DM->DataModuleCreate(); });
 
         // The document and the extracted records live beside the data module for the run.
@@ -62,6 +70,7 @@ int run(TApplication& application)
             runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
             FrmCompara->showMaximized();
         }
+        const TerminationSignal sigterm(termination);
         result = termination.exec();
         FrmCompara = nullptr;
     });
@@ -76,8 +85,10 @@ int run(TApplication& application)
 
 int main(int argc, char** argv)
 {
+    app::TerminationSignal::block();
     app::TApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Vivozedado Ririra"));
+    app::nameProgram();
+    app::installLook(application);
     const int result = app::run(application);
     data::fb::shutdown();
     return result;

@@ -290,7 +290,8 @@ void TDM::DataModuleCreate()
     // Creating or opening would only fail in a run of misleading messages for these two.
     switch (trialConnection(file, QStringLiteral("TB"))) {
     case Trial::HeldElsewhere:
-        return stop(installationInUseMessage());
+        return stop(installationInUseText.isEmpty() ? installationInUseMessage()
+                                                    : installationInUseText);
     case Trial::NoWriteAccess:
         return stop(analysisDatabaseNotWritableMessage(database));
     case Trial::Failed:

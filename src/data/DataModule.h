@@ -84,6 +84,10 @@ public:
     // another process or not writable) and asked to end: nothing more should be tried, and
     // nothing was created.
     bool stopped() const { return stopped_; }
+    // What DataModuleCreate says when another process holds the analysis database, when the
+    // program words it for its own users; the shared wording of installationInUseMessage()
+    // while empty.
+    QString installationInUseText;
     bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
     void CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
     void ConexaoBeforeConnect();

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 // The program's colours and faces, in one place.
 namespace presentation {
@@ -34,23 +35,22 @@ inline const QColor moneyGreen(192, 220, 192);
 
 } // namespace colour
 
-// The program's face. Where Tahoma is missing, a condensed face keeps the captions within
-// the widths the windows give them.
-inline QFont tahoma(int pointSize, bool bold = false)
+// The program's face, sized as the platform the windows were drawn for sizes it: points at
+// 96 dots per inch, rounded to whole pixels (8 pt is 11 pixels), so captions keep the widths
+// the windows give them on any screen. For the screen only; printed pages size in points.
+// Where Tahoma is missing, a condensed face keeps the captions within those widths.
+inline QFont tahomaPixels(int pixelSize, bool bold = false)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans Narrow")});
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
 }
 
-// The same face sized in pixels, as the title bars and description lines are.
-inline QFont tahomaPixels(int pixelSize, bool bold = false)
+inline QFont tahoma(int pointSize, bool bold = false)
 {
-    QFont font = tahoma(8, bold);
-    font.setPixelSize(pixelSize);
-    return font;
+    return tahomaPixels((pointSize * 96 + 36) / 72, bold);
 }
 
 } // namespace presentation

@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -169,6 +172,28 @@ TEST_F(MainWindow, ToolbarButtonsReplaceTheChildByAFreshMaximisedWindow)
     EXPECT_EQ(seams.waits.texts, QStringList(6, "Aguarde"));
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_TRUE(frm->updatesEnabled());
+}
+
+// The main window's focus colour reaches the windows it opens: the focused edit turns light
+// green, the tagged grid keeps its colours.
+TEST_F(MainWindow, FocusedEditsOfItsWindowsTurnLightGreen)
+{
+    frm->show();
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    frm->RzToolButton1->click();
+    auto* ledger = children().front()->widget()->findChild<QLineEdit*>("EdtArq1");
+    auto* grid = children().front()->widget()->findChild<QTableView*>("DBGrid1");
+    ASSERT_TRUE(ledger && grid);
+    const QPalette gridColours = grid->palette();
+    const QColor own = ledger->parentWidget()->palette().color(QPalette::Base);
+
+    ledger->setFocus();
+    EXPECT_EQ(ledger->palette().color(QPalette::Base), QColor(192, 220, 192));
+    EXPECT_EQ(ledger->font(), ledger->parentWidget()->font()); // the font is left alone
+    grid->setFocus();
+    EXPECT_EQ(ledger->palette().color(QPalette::Base), own);
+    EXPECT_EQ(grid->palette(), gridColours);
 }
 
 TEST_F(MainWindow, AnErrorWhileOpeningAWindowStillTakesTheWaitWindowAway)

@@ -1,14 +1,19 @@
 #include "app/FrmAguarde.h"
 #include "app/FrmAguardeVista.h"
 #include "app/FrmAjuda.h"
+#include "app/Look.h"
 #include "app/QtDialogs.h"
 #include "app/WaitWindows.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -118,10 +123,29 @@ TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
     EXPECT_FALSE(help.isVisible());
 }
 
-// The real boxes: the test reads the box on screen and presses Enter, as a person would.
+// Runs action once the next modal window is on screen, as a person would act on it.
+template <class Action> void whenShown(Action action)
+{
+    QTimer::singleShot(0, [action] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+    });
+}
+
+QStringList buttonTexts(const QWidget* window)
+{
+    QStringList texts;
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !b->text().isEmpty())
+            texts << b->text();
+    return texts;
+}
+
+// The real boxes: the test reads the box on screen and presses Enter, as a person would. Qt's
+// own button texts are Portuguese whatever the locale the tests run in (C).
 TEST(QtDialogs, BoxesCarryTheMessageAndAnswerWithTheDefaultButton)
 {
-    QApplication::setApplicationDisplayName("Vivozedado Ririra");
+    ASSERT_TRUE(app::installPortuguese(*qApp));
     using ui::Answer;
     using ui::Buttons;
     using ui::Icon;
@@ -131,27 +155,32 @@ TEST(QtDialogs, BoxesCarryTheMessageAndAnswerWithTheDefaultButton)
         QString text;
         QMessageBox::Icon icon;
         Answer answer;
+        QStringList buttons;
     } cases[] = {
         {{"Deseja Finalizar o Módulo?", "Atenção", Icon::None, Buttons::YesNo, Answer::No},
          "Atenção",
          "Deseja Finalizar o Módulo?",
          QMessageBox::NoIcon,
-         Answer::No},
+         Answer::No,
+         {"&Sim", "&Não"}},
         {{"Apagar?", "Atenção", Icon::Warning, Buttons::YesNo, Answer::Yes},
          "Atenção",
          "Apagar?",
          QMessageBox::Warning,
-         Answer::Yes},
+         Answer::Yes,
+         {"&Sim", "&Não"}},
         {{"Linha 1\rLinha 2 <b>", "Erro", Icon::Error},
          "Erro",
          "Linha 1\nLinha 2 <b>",
          QMessageBox::Critical,
-         Answer::Ok},
+         Answer::Ok,
+         {"OK"}},
         {{"Operação Concluída!!!", "", Icon::Information},
          "Vivozedado Ririra",
          "Operação Concluída!!!",
          QMessageBox::Information,
-         Answer::Ok},
+         Answer::Ok,
+         {"OK"}},
     };
     app::QtDialogs dialogs;
     for (const auto& c : cases) {
@@ -159,25 +188,72 @@ TEST(QtDialogs, BoxesCarryTheMessageAndAnswerWithTheDefaultButton)
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::TextFormat format = Qt::AutoText;
-        QTimer reader;
-        reader.setSingleShot(true);
-        QObject::connect(&reader, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QStringList buttons;
+        whenShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box)
                 return;
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
             format = box->textFormat();
+            buttons = buttonTexts(box);
             box->defaultButton()->click();
         });
-        reader.start(0);
         EXPECT_EQ(dialogs.show(c.message), c.answer);
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(buttons, c.buttons);
     }
+}
+
+// The file dialog speaks Portuguese, opens large enough to read its columns, and starts where
+// the last document was picked, in this run and the next.
+TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
+{
+    ASSERT_TRUE(app::installPortuguese(*qApp));
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("documentos"));
+    const QString folder = dir.filePath("documentos");
+    const QString document = folder + "/contas-contabeis-01.xml";
+    QFile(document).open(QIODevice::WriteOnly);
+
+    app::QtDialogs dialogs;
+    QString startedIn;
+    QSize size;
+    QStringList buttons;
+    whenShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        size = dialog->size();
+        buttons = buttonTexts(dialog);
+        dialog->selectFile(document);
+        static_cast<QDialog*>(dialog)->accept(); // as the Abrir button does
+    });
+    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), document);
+    EXPECT_GE(size.width(), 780);
+    EXPECT_GE(size.height(), 500);
+    EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join("|").toStdString();
+    EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join("|").toStdString();
+    EXPECT_EQ(app::QtDialogs::lastFolder(), folder);
+
+    // A new window's dialog (no previous name) starts there; cancelling gives nothing back.
+    whenShown([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), "");
+    EXPECT_EQ(startedIn, folder);
+    // Kept in the user's settings for the next run.
+    EXPECT_EQ(QSettings("quintarelo", "quintarelo").value("fileDialog/lastFolder").toString(),
+              folder);
+    EXPECT_TRUE(QFile::exists(dir.filePath("config/quintarelo/quintarelo.conf")));
 }
 
 } // namespace

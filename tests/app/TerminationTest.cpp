@@ -2,11 +2,17 @@
 #include "demo/Installation.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +58,61 @@ TEST(QtTermination, RequestFromAHandlerEndsTheRunningLoop)
     EXPECT_EQ(runLoop(termination), 0);
 }
 
+// The program run unattended on an installation: offscreen, every box answered by default.
+void startUnattended(QProcess& process, const QString& program)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUINTARELO_AUTO_ANSWER", "1");
+    process.setProcessEnvironment(env);
+    process.start(program);
+}
+
+// Whether the process has the file open within the time given.
+bool opens(const QProcess& process, const QString& file, int ms)
+{
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(50))
+        for (const QFileInfo& fd : QDir(descriptors).entryInfoList(QDir::AllEntries | QDir::System))
+            if (fd.symLinkTarget() == wanted)
+                return true;
+    return false;
+}
+
+// A second start while the program runs says so in the users' words; the first one ends
+// cleanly when the system asks it to (SIGTERM), as at logout or shutdown.
+TEST(Program, ASecondStartSaysSoAndTheFirstEndsOnSigterm)
+{
+    QTemporaryDir dir;
+    const tools::Installation inst = tools::createInstallation(dir.path());
+    const QString program = inst.programFolder + "quintarelo";
+    ASSERT_TRUE(QFile::copy(QUINTARELO_EXECUTABLE, program));
+
+    QProcess first;
+    startUnattended(first, program);
+    // Started once it has the accounting database open, its last start-up step.
+    ASSERT_TRUE(opens(first, inst.accountingDatabase, 60000)) << "the first start never finished";
+
+    QProcess second;
+    startUnattended(second, program);
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardError())
+                  .remove(QRegularExpression("^QStandardPaths[^\n]*\n")),
+              "O Vivozedado Ririra já está aberto nesta instalação (ou outro programa está usando "
+              "a base de dados dela).\rUse a janela que já está aberta, ou feche-a e tente "
+              "novamente.\n");
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    const bool ended = first.waitForFinished(30000);
+    if (!ended)
+        first.kill();
+    ASSERT_TRUE(ended) << "SIGTERM ignored";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
 // The whole program on an installation whose accounting database is gone: it says so and
 // ends by itself, nobody answering anything.
 TEST(Program, EndsByItselfWhenTheAccountingDatabaseCannotBeOpened)
@@ -63,11 +124,7 @@ TEST(Program, EndsByItselfWhenTheAccountingDatabaseCannotBeOpened)
     ASSERT_TRUE(QFile::copy(QUINTARELO_EXECUTABLE, program));
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QUINTARELO_AUTO_ANSWER", "1");
-    process.setProcessEnvironment(env);
-    process.start(program);
+    startUnattended(process, program);
     ASSERT_TRUE(process.waitForStarted());
     const bool ended = process.waitForFinished(60000);
     if (!ended)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTableView>
+
+namespace presentation {
+
+// A table view whose first columns stay in view while the others scroll sideways: a second
+// view laid over the left edge shows those columns of the same model, shares the selection
+// and the item delegate, and scrolls up and down in step. Clicks on its titles reach this
+// view's header as sectionClicked, and it shows this view's sort indicator.
+class FrozenColumnsView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FrozenColumnsView(QWidget* parent = nullptr);
+
+    // How many leading columns stay in view; none at first.
+    void setFrozenColumnCount(int count);
+    int frozenColumnCount() const { return frozenCount_; }
+    // The view laid over the frozen columns.
+    QTableView* frozenView() const { return frozen_; }
+
+    void setModel(QAbstractItemModel* model) override;
+    // QAbstractItemView's is not virtual: set the delegate here so that both views paint
+    // alike.
+    void setItemDelegate(QAbstractItemDelegate* delegate);
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    // Width of the visible frozen columns.
+    int frozenWidth() const;
+    void syncColumns();
+    void syncSettings();
+    void updateFrozenGeometry();
+
+    QTableView* frozen_;
+    int frozenCount_ = 0;
+};
+
+} // namespace presentation
