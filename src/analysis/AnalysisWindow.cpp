@@ -4,6 +4,7 @@
 #include "analysis/TitleBar.h"
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
+#include "presentation/FrozenColumnsView.h"
 #include "presentation/GridDelegate.h"
 #include "presentation/Palette.h"
 
@@ -68,11 +69,12 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     // The grid over the view of the result set.
     presentation::ResultView& view = analysis_.view();
     const presentation::ResultSet& results = analysis_.CdsCompara();
-    DBGrid1 = new QTableView(this);
+    DBGrid1 = new presentation::FrozenColumnsView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setProperty("Tag", 99);
     DBGrid1->setModel(&view);
     DBGrid1->setItemDelegate(new presentation::GridDelegate(DBGrid1));
+    DBGrid1->setFrozenColumnCount(description.frozenColumns());
     DBGrid1->setEditTriggers(description.editableGrid ? QAbstractItemView::DoubleClicked |
                                                             QAbstractItemView::EditKeyPressed |
                                                             QAbstractItemView::AnyKeyPressed

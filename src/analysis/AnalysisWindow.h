@@ -10,7 +10,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableView;
+namespace presentation {
+class FrozenColumnsView;
+}
 
 namespace analysis {
 
@@ -32,10 +34,10 @@ public:
     // The controls, named as the windows know them.
     TitleBar* titleBar;
     QLineEdit* EdtArq1;
-    QPushButton* btnok;     // "Inserir Dados"
-    QPushButton* RzBitBtn1; // "Limpar Dados"
-    QPushButton* RzBitBtn3; // "Imprimir Dados"
-    QTableView* DBGrid1;
+    QPushButton* btnok;                       // "Inserir Dados"
+    QPushButton* RzBitBtn1;                   // "Limpar Dados"
+    QPushButton* RzBitBtn3;                   // "Imprimir Dados"
+    presentation::FrozenColumnsView* DBGrid1; // the key columns stay in view
     QLabel* DBText1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;

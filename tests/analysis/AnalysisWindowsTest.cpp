@@ -3,6 +3,7 @@
 #include "analysis/FrmCorrenteMes.h"
 #include "analysis/TitleBar.h"
 #include "demo/ChartOfAccounts.h"
+#include "presentation/FrozenColumnsView.h"
 #include "support/InstalledProgram.h"
 #include "support/PreviewProbe.h"
 
@@ -89,7 +90,8 @@ TEST_F(CurrentAccountWindow, CaptionsTitlesAndTheTagList)
     EXPECT_EQ(t.mid(0, 5), (QStringList{"Tag", "Conta", "Nome da Conta", "Conteúdo da Tag",
                                         "Saldo Inicial Mês 01"}));
     EXPECT_EQ(t.last(), "Saldo Final Mês 14");
-    EXPECT_EQ(frm->cbtag->count(), 1); // the empty entry alone
+    EXPECT_EQ(frm->DBGrid1->frozenColumnCount(), 4); // tag, account, name and content
+    EXPECT_EQ(frm->cbtag->count(), 1);               // the empty entry alone
 
     importThroughButton("jan.xml",
                         currentAccounts("1", {record("CCFonteRecursos", "111110201", "01"),

@@ -2,6 +2,7 @@
 
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
+#include "presentation/FrozenColumnsView.h"
 #include "support/InstalledProgram.h"
 #include "support/PreviewProbe.h"
 
@@ -93,8 +94,9 @@ TEST_F(LedgerWindow, ImportFillsTheGridAndTheDescriptionFollowsTheCurrentRow)
     EXPECT_EQ(frm->DBGrid1->columnWidth(0), 45);
     EXPECT_EQ(frm->DBGrid1->columnWidth(1), 84);
     EXPECT_EQ(frm->DBGrid1->columnWidth(55), 100);
-    EXPECT_TRUE(frm->DBGrid1->isColumnHidden(59)); // SITUACAO
-    EXPECT_TRUE(frm->DBGrid1->isColumnHidden(60)); // DESCSITUACAO
+    EXPECT_TRUE(frm->DBGrid1->isColumnHidden(59));   // SITUACAO
+    EXPECT_TRUE(frm->DBGrid1->isColumnHidden(60));   // DESCSITUACAO
+    EXPECT_EQ(frm->DBGrid1->frozenColumnCount(), 3); // entity, account and name stay in view
 
     const int row3 = int(column("CONTACONTABIL").indexOf(code(3)));
     frm->DBGrid1->setCurrentIndex(grid()->index(row3, 1));
@@ -193,10 +195,15 @@ TEST_F(LedgerWindow, TitleClicksSortAndAnImportRestoresTheKeyOrder)
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
 
+    EXPECT_FALSE(header->isSortIndicatorShown()); // the key order
     emit header->sectionClicked(1);
     EXPECT_EQ(column("CONTACONTABIL"), ascending);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     emit header->sectionClicked(1);
     EXPECT_EQ(column("CONTACONTABIL"), descending);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(frm->DBGrid1->currentIndex().row(), 0);
     emit header->sectionClicked(2);
     QStringList names = column("NOME_CONPLA");
@@ -207,6 +214,7 @@ TEST_F(LedgerWindow, TitleClicksSortAndAnImportRestoresTheKeyOrder)
     march.records = 8;
     importThroughButton(march);
     EXPECT_EQ(column("CONTACONTABIL"), ascending); // ENTIDADE;CONTACONTABIL again
+    EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(LedgerWindow, ClearingEmptiesTheGridOnlyOnYes)
