@@ -1,14 +1,18 @@
 #include "analysis/Analysis.h"
 
+#include "analysis/ResultUpdate.h"
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
 #include "data/ImportTransaction.h"
+#include "data/Win1252.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 
 namespace analysis {
 namespace {
@@ -104,15 +108,43 @@ void Analysis::reopen()
         dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
     data::fb::Statement query = read.prepare(d_.readQuery());
     results_.load(query);
-    if (!d_.tagListQuery.isEmpty()) {
-        // An empty first entry stands for no tag condition.
-        QStringList tags{QString()};
-        for (const QVariantList& row : read.query(d_.tagListQuery).rows)
-            tags << row.at(0).toString().toUpper();
-        tags_ = std::move(tags);
-    }
     read.commit();
+    current_ = true;
+    listTags();
     emit reopened();
+}
+
+void Analysis::refresh(intake::RecordSet& written, int group)
+{
+    // Another workstation's imports show at the next full read, when the window opens.
+    if (!current_ || !applyImport(d_, results_, written, group)) {
+        reopen();
+        return;
+    }
+    listTags();
+    emit reopened();
+}
+
+void Analysis::listTags()
+{
+    if (d_.tagField.isEmpty())
+        return;
+    // What "select distinct tag from quintarelo order by tag " lists: every stored row has its
+    // key's result row, so the result rows hold the same distinct tags. They are ordered as
+    // the database orders its single-byte text, then turned upper case.
+    const int field = results_.fieldIndex(d_.tagField);
+    QSet<QString> seen;
+    for (int row = 0; row < results_.rowCount(); ++row)
+        if (!results_.isNull(row, field))
+            seen.insert(results_.text(row, field));
+    std::vector<std::pair<QByteArray, QString>> ordered;
+    for (const QString& tag : std::as_const(seen))
+        ordered.emplace_back(data::toWin1252(tag), tag);
+    std::sort(ordered.begin(), ordered.end());
+    // An empty first entry stands for no tag condition.
+    tags_ = QStringList{QString()};
+    for (const auto& [bytes, tag] : ordered)
+        tags_ << tag.toUpper();
 }
 
 int Analysis::storeMonth(int month, intake::RecordSet& records)
@@ -293,6 +325,7 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
         summary.records = d_.importKind == ImportKind::Month ? storeMonth(group, *load.records)
                                                              : storeSlot(group, *load.records);
     } catch (...) {
+        current_ = false;              // what the table holds now is not known for sure
         emit gridEnabledChanged(true); // the table is as it was: the grid stays usable
         throw;
     }
@@ -300,7 +333,7 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
 
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Efetuando Análise..."));
     view_.setIndexFieldNames(d_.baseOrder);
-    reopen();
+    refresh(*load.records, group);
     emit gridEnabledChanged(true);
     summary.differences = view_.count(AnalysisDescription::onlyInconsistencies());
     summary.notFound = view_.count(presentation::Filter::situation(QStringLiteral("NE")));

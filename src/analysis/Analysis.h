@@ -48,6 +48,10 @@ public:
 
     // Reads the stored rows again and recomputes every row's situation.
     void reopen();
+    // After an import: the rows brought up to date from the records just written when they
+    // were current, read again otherwise.
+    void refresh(intake::RecordSet& written, int group);
+    void listTags();
 
     // "Inserir Dados" with the document at `path`, into `slot` (1 or 2) for a slot analysis.
     // Shows its own messages; returns the summary when the document was stored, nothing when
@@ -74,6 +78,8 @@ private:
     presentation::ResultSet results_;
     presentation::ResultView view_;
     QStringList tags_;
+    // The result rows hold what the table held after the last read or import.
+    bool current_ = false;
 };
 
 } // namespace analysis

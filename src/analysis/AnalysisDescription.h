@@ -65,8 +65,9 @@ struct AnalysisDescription {
     QString hintField; // shown as the grid's hint on the third column; empty for none
     bool sortOnTitleClick;
     bool editableGrid;
-    // The current-account window lists the stored tags each time its rows are read.
-    QString tagListQuery;
+    // The current-account window lists the stored tags each time its rows are read: the field
+    // whose distinct values the list holds.
+    QString tagField;
 
     // The import's texts.
     QString emptyPathMessage;

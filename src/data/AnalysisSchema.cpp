@@ -112,12 +112,15 @@ QStringList balanceGroupColumns(int group)
 
 QStringList createIndexStatements(const QString& table)
 {
+    // An import deletes its month first; without an index that would read every stored month.
     if (table == QLatin1String("COMPARACONTABIL"))
         return {QStringLiteral("CREATE INDEX IX_COMPARACONTABIL_CONTA ON COMPARACONTABIL "
-                               "(ENTIDADE, CONTACONTABIL, NOME_CONPLA)")};
+                               "(ENTIDADE, CONTACONTABIL, NOME_CONPLA)"),
+                QStringLiteral("CREATE INDEX IX_COMPARACONTABIL_MES ON COMPARACONTABIL (MES)")};
     if (table == QLatin1String("QUINTARELO"))
         return {QStringLiteral("CREATE INDEX IX_QUINTARELO_CORRENTE ON QUINTARELO "
-                               "(TAG, CONTA, NOME_COMPLA, CORRENTE, CAMPOS)")};
+                               "(TAG, CONTA, NOME_COMPLA, CORRENTE, CAMPOS)"),
+                QStringLiteral("CREATE INDEX IX_QUINTARELO_MES ON QUINTARELO (MES)")};
     return {};
 }
 

@@ -37,7 +37,8 @@ const TableDef& tableDef(const QString& table);
 QString createTableStatement(const QString& table);
 
 // The indexes made together with a new table: the grouped reads of the two monthly tables sort
-// on their key columns. A table that already exists is left as it is.
+// on their key columns, and their imports find a month's rows by MES. A table that already
+// exists is left as it is.
 QStringList createIndexStatements(const QString& table);
 
 // The six columns of a balance group without their number, in table order: the nature letter

@@ -44,7 +44,7 @@ data::Amount Record::amount(int column) const
 
 void Record::setValue(int column, const QVariant& value)
 {
-    set_.store(row_, column, set_.assigned(column, value));
+    set_.store(row_, column, value);
 }
 
 ResultSet::ResultSet(QList<Field> fields, QObject* parent)
@@ -132,9 +132,9 @@ void ResultSet::loadRows(
                 auto it = seen.constFind(v.toString());
                 if (it == seen.cend())
                     it = seen.insert(v.toString());
-                store(r, c, *it);
+                put(r, c, *it);
             } else {
-                store(r, c, v);
+                put(r, c, v);
             }
         }
         calculate(r);
@@ -197,6 +197,11 @@ data::Amount ResultSet::amount(int row, int column) const
 
 void ResultSet::store(int row, int column, const QVariant& value)
 {
+    put(row, column, assigned(column, value));
+}
+
+void ResultSet::put(int row, int column, const QVariant& value)
+{
     ColumnValues& values = columns_[std::size_t(column)];
     switch (fields_[column].kind) {
     case FieldKind::Text: {
@@ -226,7 +231,7 @@ void ResultSet::setValue(int row, int column, const QVariant& value)
     const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
     if (field.required && missing)
         throw ui::DataAccessError(QStringLiteral("Field '%1' must have a value").arg(field.name));
-    store(row, column, v);
+    put(row, column, v);
     calculate(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -370,7 +375,7 @@ void ResultSet::calculate(int row)
         return;
     for (int i = 0; i < fields_.size(); ++i) {
         if (fields_[i].calculated)
-            store(row, i, QVariant());
+            put(row, i, QVariant());
     }
     Record record(*this, row);
     calc_(record);

@@ -83,6 +83,7 @@ public:
     // left alone until recalculate()) and rows dropped; views see one reset at the end.
     void beginUpdate();
     int appendRow(); // every field NULL
+    // The value as the field keeps it: converted to its kind, a text cut to its width.
     void store(int row, int column, const QVariant& value);
     void recalculate(int row);
     // Drops the rows whose flag is set (one flag per row).
@@ -111,6 +112,8 @@ private:
     ui::DataAccessError missingField(const QString& name) const;
     // A value as the field keeps it: converted to the field's kind, texts cut to width.
     QVariant assigned(int column, const QVariant& value) const;
+    // Keeps a value already converted by assigned().
+    void put(int row, int column, const QVariant& value);
     // The data field of each query column (-1 for none); raises for a data field it lacks.
     QList<int> fieldsOf(const std::vector<data::fb::Column>& columns) const;
     // Replaces all rows by those `produce` hands to its argument, one by one; value i of a row

@@ -81,12 +81,14 @@ TEST_F(InstallationFixture, FirstStartCreatesTheAnalysisDatabaseAndItsTables)
                                          "NATINICIAL1,SALDOINICIAL1");
     EXPECT_EQ(names.last(), "NATFINAL2");
 
-    // The grouped reads of the monthly tables have their index.
-    const fb::Rows indexes = c.query("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$INDICES WHERE "
+    // The grouped reads and the month's delete of the monthly tables have their indexes.
+    const fb::Rows indexes = c.query("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE "
                                      "RDB$INDEX_NAME STARTING WITH 'IX_' ORDER BY 1");
-    ASSERT_EQ(indexes.rows.size(), 2u);
-    EXPECT_EQ(indexes.rows[0][0].toString(), "COMPARACONTABIL");
-    EXPECT_EQ(indexes.rows[1][0].toString(), "QUINTARELO");
+    QStringList indexNames;
+    for (const auto& row : indexes.rows)
+        indexNames << row[0].toString();
+    EXPECT_EQ(indexNames, (QStringList{"IX_COMPARACONTABIL_CONTA", "IX_COMPARACONTABIL_MES",
+                                       "IX_QUINTARELO_CORRENTE", "IX_QUINTARELO_MES"}));
 }
 
 TEST_F(InstallationFixture, SecondStartCreatesNothingAndNeverAltersATable)
