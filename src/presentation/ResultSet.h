@@ -72,6 +72,7 @@ public:
     // Typed reads, for columns of that kind.
     const QString& text(int row, int column) const { return columns_[column].texts[row]; }
     data::Amount amount(int row, int column) const;
+    // An integer, or an amount's cents.
     qint64 integer(int row, int column) const { return columns_[column].numbers[row]; }
 
     // Changes the loaded row only (nothing is written back to a table).

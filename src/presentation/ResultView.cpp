@@ -10,24 +10,17 @@ namespace presentation {
 
 namespace {
 
-// Orders two values of one field; NULL comes first.
-int compareValues(FieldKind kind, const QVariant& a, const QVariant& b)
+// Orders the values of one field in two rows; NULL comes first.
+int compareValues(const ResultSet& set, int column, int a, int b)
 {
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    switch (kind) {
-    case FieldKind::Text:
-        return a.toString().compare(b.toString());
-    case FieldKind::Integer: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldKind::Amount: {
-        const qint64 x = a.value<data::Amount>().cents(), y = b.value<data::Amount>().cents();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    }
-    return 0;
+    const bool aNull = set.isNull(a, column), bNull = set.isNull(b, column);
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    if (set.fields().at(column).kind == FieldKind::Text)
+        return set.text(a, column).compare(set.text(b, column));
+    // Whole numbers and cents alike.
+    const qint64 x = set.integer(a, column), y = set.integer(b, column);
+    return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 } // namespace
@@ -195,9 +188,7 @@ bool ResultView::lessThan(const QModelIndex& left, const QModelIndex& right) con
 {
     // Equal keys keep the loaded order: the proxy sorts stably.
     for (const SortKey& key : keys_) {
-        const int c = compareValues(source_.fields().at(key.column).kind,
-                                    source_.value(left.row(), key.column),
-                                    source_.value(right.row(), key.column));
+        const int c = compareValues(source_, key.column, left.row(), right.row());
         if (c != 0)
             return key.descending ? c > 0 : c < 0;
     }
