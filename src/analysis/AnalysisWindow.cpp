@@ -105,7 +105,8 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     QPalette red = DBText1->palette();
     red.setColor(QPalette::WindowText, presentation::colour::finding);
     DBText1->setPalette(red);
-    DBText1->setContentsMargins(8, 0, 8, 0);
+    // Room above the capitals: the accents of "NÃO" rise above the face's ascent.
+    DBText1->setContentsMargins(8, 4, 8, 0);
     layout_->addWidget(DBText1);
     auto* views = new QHBoxLayout;
     views->setContentsMargins(8, 0, 8, 6);
