@@ -198,6 +198,9 @@ int run(const Options& o, const QString& self)
     {
         Program p(inst);
         analysis::Analysis a(d, p.dm, p.intake);
+        // The first inserts into a fresh database also grow its file; the second pass is the
+        // floor.
+        floorMs(p, d, january);
         const qint64 floor = floorMs(p, d, january);
         month1 = timed([&] { a.importDocument(january, 1); });
         std::printf("import of month 1: %lld ms = %.2f x the floor\n", month1,
@@ -213,6 +216,9 @@ int run(const Options& o, const QString& self)
         std::printf("import of month 14: %lld ms = %.2f x month 1\n", month14,
                     ratio(month14, month1));
 
+        // The first read after the deletes of fourteen imports also collects their garbage;
+        // both figures are taken after it.
+        a.reopen();
         reopen = timed([&] { a.reopen(); });
         groupedRead = timed([&] {
             p.dm.ConexaoXML->connection().query(
