@@ -194,39 +194,19 @@ int run(const Options& o, const QString& self)
                     (peakMb - beforeMb) * 1024 * 1024 / double(size));
     }
 
+    int listedRows = 0;
     qint64 month1 = 0, month14 = 0, reopen = 0, groupedRead = 0, pairing = 0, naivePerRow = 0;
+    qint64 floor = 0;
     {
-        Program p(inst);
-        analysis::Analysis a(d, p.dm, p.intake);
-        // The first inserts into a fresh database also grow its file; the second pass is the
-        // floor.
+        // On an installation of its own, so that the rows it inserts and rolls back leave no
+        // garbage for the import to collect. The first pass also grows the database file; the
+        // second one is the floor.
+        QTemporaryDir scratch;
+        const tools::Installation floorInst =
+            tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
+        Program p(floorInst);
         floorMs(p, d, january);
-        const qint64 floor = floorMs(p, d, january);
-        month1 = timed([&] { a.importDocument(january, 1); });
-        std::printf("import of month 1: %lld ms = %.2f x the floor\n", month1,
-                    ratio(month1, floor));
-
-        for (int month = 2; month <= 14; ++month) {
-            const QString document = writeDocument(dir.path(), o, month, o.records);
-            const qint64 t = timed([&] { a.importDocument(document, 1); });
-            QFile::remove(document);
-            if (month == 14)
-                month14 = t;
-        }
-        std::printf("import of month 14: %lld ms = %.2f x month 1\n", month14,
-                    ratio(month14, month1));
-
-        // The first read after the deletes of fourteen imports also collects their garbage;
-        // both figures are taken after it.
-        a.reopen();
-        reopen = timed([&] { a.reopen(); });
-        groupedRead = timed([&] {
-            p.dm.ConexaoXML->connection().query(
-                QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(d.readQuery()));
-        });
-        std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
-                    "read (%lld ms)\n",
-                    a.CdsCompara().rowCount(), reopen, ratio(reopen, groupedRead), groupedRead);
+        floor = floorMs(p, d, january);
 
         // The naive way: one literal statement per record, each committed by itself.
         const QString small = writeDocument(dir.path(), o, 1, 5'000);
@@ -255,9 +235,39 @@ int run(const Options& o, const QString& self)
             }
         });
         naivePerRow = naive * 1000 / std::max(count, 1);
-        std::printf("naive insert of %d records: %lld ms (%lld us a row); the import is %.0f x "
-                    "faster\n",
-                    count, naive, naivePerRow, ratio(naivePerRow * o.records, month1 * 1000));
+        std::printf("  naive insert of %d records: %lld ms (%lld us a row)\n", count, naive,
+                    naivePerRow);
+    }
+    {
+        Program p(inst);
+        analysis::Analysis a(d, p.dm, p.intake);
+        month1 = timed([&] { a.importDocument(january, 1); });
+        std::printf("import of month 1: %lld ms = %.2f x the floor; %.0f x faster than the naive "
+                    "way\n",
+                    month1, ratio(month1, floor), ratio(naivePerRow * o.records, month1 * 1000));
+
+        for (int month = 2; month <= 14; ++month) {
+            const QString document = writeDocument(dir.path(), o, month, o.records);
+            const qint64 t = timed([&] { a.importDocument(document, 1); });
+            QFile::remove(document);
+            if (month == 14)
+                month14 = t;
+        }
+        std::printf("import of month 14: %lld ms = %.2f x month 1\n", month14,
+                    ratio(month14, month1));
+
+        // The first read after the deletes of fourteen imports also collects their garbage;
+        // both figures are taken after it.
+        a.reopen();
+        reopen = timed([&] { a.reopen(); });
+        listedRows = a.CdsCompara().rowCount();
+        groupedRead = timed([&] {
+            p.dm.ConexaoXML->connection().query(
+                QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(d.readQuery()));
+        });
+        std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
+                    "read (%lld ms)\n",
+                    a.CdsCompara().rowCount(), reopen, ratio(reopen, groupedRead), groupedRead);
 
         if (o.kind == QLatin1String("current")) {
             analysis::Analysis pair(analysis::sameMonthAnalysis(), p.dm, p.intake);
@@ -270,14 +280,20 @@ int run(const Options& o, const QString& self)
     }
 
     // The batch command's listing, against the same grouped read.
+    int exitCode = -1;
+    QByteArray listing;
     const qint64 findings = timed([&] {
         QProcess cli;
-        cli.setStandardOutputFile(QProcess::nullDevice());
         cli.start(QFileInfo(self).dir().filePath(QStringLiteral("../src/app/cli/quintarelo-cli")),
                   {QStringLiteral("--program-folder"), inst.programFolder,
                    QStringLiteral("findings"), o.kind});
         cli.waitForFinished(-1);
+        listing = cli.readAllStandardOutput();
+        exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
     });
+    if (exitCode != 0 || listing.count('\n') != listedRows + 1)
+        throw std::runtime_error("quintarelo-cli findings listed " +
+                                 std::to_string(listing.count('\n') - 1) + " rows");
     std::printf("findings over 14 months: %lld ms = %.2f x the grouped read\n", findings,
                 ratio(findings, groupedRead));
     return 0;
