@@ -8,7 +8,7 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libpugixml-dev libxerces-c-dev libxlsxwriter-dev
     libgtest-dev clang-format
-    libxml2-utils poppler-utils time util-linux unzip locales
+    libxml2-utils poppler-utils time util-linux unzip locales desktop-file-utils
     qt6-translations-l10n fonts-wine
     xvfb openbox x11-utils xdotool imagemagick
 )
