@@ -30,6 +30,7 @@ struct Silent : ui::UserDialogs, ui::WaitWindows, ui::Termination {
         return m.defaultButton;
     }
     QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return {}; }
     QString selectFolder() override { return {}; }
     void beep() override {}
     std::unique_ptr<ui::Progress> openPlain(const QString& text) override

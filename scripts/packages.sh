@@ -6,9 +6,9 @@ packages=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-    libpugixml-dev libxerces-c-dev
+    libpugixml-dev libxerces-c-dev libxlsxwriter-dev
     libgtest-dev clang-format
-    libxml2-utils poppler-utils time util-linux
+    libxml2-utils poppler-utils time util-linux unzip locales desktop-file-utils
     qt6-translations-l10n fonts-wine
     xvfb openbox x11-utils xdotool imagemagick
 )
@@ -29,4 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
         trap 'rm -f "$policy"' EXIT
     fi
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+
+# Exports are checked under a Brazilian C library locale, where numbers print with a comma.
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
+    localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8
 fi

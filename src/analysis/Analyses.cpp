@@ -114,6 +114,7 @@ const AnalysisDescription& ledgerAnalysis()
         .clearStatement = QStringLiteral("delete from comparacontabil"),
         .rowColours = findingColours(),
         .report = ledgerReport,
+        .sheetName = QStringLiteral("Contas Contábeis"),
     };
     return d;
 }
@@ -164,6 +165,7 @@ const AnalysisDescription& currentAccountAnalysis()
         .clearStatement = QStringLiteral("delete from quintarelo"),
         .rowColours = findingColours(),
         .report = currentAccountReport,
+        .sheetName = QStringLiteral("Contas Correntes"),
     };
     return d;
 }
@@ -220,6 +222,7 @@ const AnalysisDescription& sameMonthAnalysis()
         .clearStatement = QStringLiteral("delete from correntemes"),
         .rowColours = findingColours(),
         .report = sameMonthReport,
+        .sheetName = QStringLiteral("Contas Correntes (Mesmo Mês)"),
     };
     return d;
 }

@@ -4,6 +4,7 @@
 #include "presentation/Filter.h"
 #include "presentation/ReportLayout.h"
 #include "presentation/ResultView.h"
+#include "presentation/Workbook.h"
 
 #include <QList>
 #include <QString>
@@ -84,6 +85,8 @@ struct AnalysisDescription {
 
     // "Imprimir Dados": the layout of the printed report.
     const presentation::ReportLayout& (*report)();
+    // "Exportar Planilha": the sheet's tab, also the name of the file proposed.
+    QString sheetName;
 
     // "Mostrar apenas registros com Inconsistências".
     static presentation::Filter onlyInconsistencies()
@@ -98,6 +101,8 @@ struct AnalysisDescription {
     QString readQuery() const;
     // The number of leading grid columns that stay in view when scrolling right.
     int frozenColumns() const;
+    // The exported sheet: the grid's frozen columns stay in view there too.
+    presentation::SheetLayout sheet() const { return {sheetName, frozenColumns()}; }
 };
 
 const AnalysisDescription& ledgerAnalysis();

@@ -7,6 +7,7 @@
 #include "presentation/FrozenColumnsView.h"
 #include "presentation/GridDelegate.h"
 #include "presentation/Palette.h"
+#include "presentation/SpreadsheetExport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,10 +61,12 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     btnok = actionButton(QStringLiteral("Inserir Dados"), this);
     RzBitBtn1 = actionButton(QStringLiteral("Limpar Dados"), this);
     RzBitBtn3 = actionButton(QStringLiteral("Imprimir Dados"), this);
+    BtnExportar = actionButton(QStringLiteral("Exportar Planilha"), this);
     filePanelButtons_ = filePanel_->count();
     filePanel_->addWidget(btnok);
     filePanel_->addWidget(RzBitBtn1);
     filePanel_->addWidget(RzBitBtn3);
+    filePanel_->addWidget(BtnExportar);
     layout_->addLayout(filePanel_);
 
     // The grid over the view of the result set.
@@ -123,6 +126,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     connect(btnok, &QPushButton::clicked, this, &AnalysisWindow::btnokClick);
     connect(RzBitBtn1, &QPushButton::clicked, this, &AnalysisWindow::RzBitBtn1Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &AnalysisWindow::RzBitBtn3Click);
+    connect(BtnExportar, &QPushButton::clicked, this, &AnalysisWindow::BtnExportarClick);
     connect(RadioButton1, &QRadioButton::clicked, this, &AnalysisWindow::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &AnalysisWindow::RadioButton2Click);
     if (description.sortOnTitleClick)
@@ -249,6 +253,13 @@ void AnalysisWindow::RzBitBtn1Click()
 void AnalysisWindow::RzBitBtn3Click()
 {
     printReport(this, analysis_.description().report(), analysis_.view(), dm_);
+}
+
+void AnalysisWindow::BtnExportarClick()
+{
+    const AnalysisDescription& description = analysis_.description();
+    presentation::exportSpreadsheet(dm_.env.dialogs, analysis_.view(), description.sheet(),
+                                    description.sheetName + QStringLiteral(".xlsx"));
 }
 
 void AnalysisWindow::applySearch(const presentation::Filter& filter)

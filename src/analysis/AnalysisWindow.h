@@ -18,7 +18,7 @@ namespace analysis {
 
 class TitleBar;
 
-// What the three analysis windows share: the title bar, the file panel with its three
+// What the three analysis windows share: the title bar, the file panel with its four
 // buttons, the result grid over the analysis's view, the description of the current row's
 // finding and the two views of "Mostrar todos" / "Mostrar apenas registros com
 // Inconsistências". Each window adds only its own controls. The window frees itself when
@@ -37,6 +37,7 @@ public:
     QPushButton* btnok;                       // "Inserir Dados"
     QPushButton* RzBitBtn1;                   // "Limpar Dados"
     QPushButton* RzBitBtn3;                   // "Imprimir Dados"
+    QPushButton* BtnExportar;                 // "Exportar Planilha"
     presentation::FrozenColumnsView* DBGrid1; // the key columns stay in view
     QLabel* DBText1;
     QRadioButton* RadioButton1;
@@ -46,6 +47,7 @@ public:
     void btnokClick();
     void RzBitBtn1Click();
     void RzBitBtn3Click();
+    void BtnExportarClick();
     void RadioButton1Click();
     void RadioButton2Click();
     void DBGrid1TitleClick(int column);

@@ -3,6 +3,7 @@
 #include "app/DocumentErrorsWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace app {
@@ -70,6 +72,8 @@ QString qtFilter(const QString& filter)
 
 // The folder of the last document picked, kept for the next dialog and the next run.
 const QString kLastFolderKey = QStringLiteral("fileDialog/lastFolder");
+// The folder of the last file saved, apart: exports seldom go beside the documents read.
+const QString kLastSaveFolderKey = QStringLiteral("fileDialog/lastSaveFolder");
 
 QSettings userSettings()
 {
@@ -139,6 +143,35 @@ QString QtDialogs::openFile(const QString& filter, const QString& previous)
         return previous;
     const QString chosen = dialog.selectedFiles().constFirst();
     userSettings().setValue(kLastFolderKey, QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+QString QtDialogs::saveFile(const QString& filter, const QString& suggestedName)
+{
+    // A bare name is proposed in the folder of the last file saved, else in the person's
+    // documents folder (or home), not wherever the program was started from.
+    QString folder = userSettings().value(kLastSaveFolderKey).toString();
+    if (!QFileInfo(folder).isDir()) {
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        folder = documents.exists() ? documents.path() : QDir::homePath();
+    }
+    QFileDialog dialog(nullptr, QString(), QDir(folder).filePath(suggestedName), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension takes the chosen filter's, before the dialog asks
+    // whether to replace a file of that name. "Pasta (*.xlsx)" → "xlsx".
+    const auto suffixOf = [](const QString& nameFilter) {
+        const QString suffix = nameFilter.section(QStringLiteral("(*."), 1).section(u')', 0, 0);
+        return suffix.contains(u'*') ? QString() : suffix;
+    };
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffixOf](const QString& chosen) { dialog.setDefaultSuffix(suffixOf(chosen)); });
+    readable(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
+    userSettings().setValue(kLastSaveFolderKey, QFileInfo(chosen).absolutePath());
     return chosen;
 }
 

@@ -12,6 +12,8 @@ public:
     // previous file name, as the analysis windows expect. Without a previous name the dialog
     // starts in the folder of the last document picked, in this run or an earlier one.
     QString openFile(const QString& filter, const QString& previous) override;
+    // A name typed without an extension takes the one of the chosen filter.
+    QString saveFile(const QString& filter, const QString& suggestedName) override;
     QString selectFolder() override;
     void beep() override;
 

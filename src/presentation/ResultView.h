@@ -45,6 +45,8 @@ public:
 
     // The rules that colour rows by the value of one field; they replace earlier ones.
     void setRowRules(const QString& field, QList<RowRule> rules);
+    // Whether a rule colours the view row, rather than its position.
+    bool isRuled(int row) const { return ruleOf(index(row, 0)) != nullptr; }
     // The field whose text the grid shows as the hint of a row.
     void setHintField(const QString& field);
 

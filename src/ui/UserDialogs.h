@@ -34,6 +34,8 @@ public:
     virtual Answer show(const Message& message) = 0;
     // Path of the chosen file; previous (the dialog's last file name) when the person cancels.
     virtual QString openFile(const QString& filter, const QString& previous) = 0;
+    // Path of the file to write, proposed as suggestedName; empty when the person cancels.
+    virtual QString saveFile(const QString& filter, const QString& suggestedName) = 0;
     // Path of the chosen folder; empty when the person cancels.
     virtual QString selectFolder() = 0;
     virtual void beep() = 0;

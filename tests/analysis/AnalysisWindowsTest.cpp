@@ -6,6 +6,7 @@
 #include "presentation/FrozenColumnsView.h"
 #include "support/InstalledProgram.h"
 #include "support/PreviewProbe.h"
+#include "support/SheetReader.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -224,4 +225,39 @@ TEST_F(SameMonthWindow, SlotsCaptionsAndTheComparison)
     EXPECT_EQ(grid()->rowCount(), 0);
     QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
     EXPECT_EQ(seams.dialogs.shown.back().text, "Não há informações para Imprimir!!!");
+}
+
+// "Exportar Planilha" of the two current-account windows: their sheets keep their key columns
+// in view and fill the findings.
+TEST_F(CurrentAccountWindow, ExportsTheGridsRowsToAWorkbook)
+{
+    importThroughButton("jan.xml",
+                        currentAccounts("1", {record("CCFonteRecursos", "111110201", "01"),
+                                              record("CCCredor", "213110101", "02")}));
+    const QString path = dir.filePath("correntes.xlsx");
+    seams.dialogs.saveFiles.push_back(path);
+    QTest::mouseClick(frm->BtnExportar, Qt::LeftButton);
+    EXPECT_EQ(seams.dialogs.suggestedNames.back(), "Contas Correntes.xlsx");
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Operação Concluída!!!");
+    const testing_support::Sheet sheet = testing_support::readSheet(path);
+    EXPECT_EQ(sheet.name, "Contas Correntes");
+    EXPECT_EQ(sheet.frozenAt, "E2"); // tag, account, name and content of the tag
+    EXPECT_EQ(sheet.rows, 3);
+    EXPECT_EQ(sheet.at("D1").value, "Conteúdo da Tag");
+    EXPECT_EQ(sheet.at("E1").value, "Saldo Inicial Mês 01"); // CAMPOS, without a column, last
+}
+
+TEST_F(SameMonthWindow, ExportsTheGridsRowsToAWorkbook)
+{
+    importThroughButton("1.xml", currentAccounts("3", {balance("01", "1.00", "1.00")}));
+    frm->CbTipo->setCurrentIndex(1);
+    importThroughButton("2.xml", currentAccounts("3", {balance("01", "1.00", "9.00")}));
+    const QString path = dir.filePath("mesmo-mes.xlsx");
+    seams.dialogs.saveFiles.push_back(path);
+    QTest::mouseClick(frm->BtnExportar, Qt::LeftButton);
+    const testing_support::Sheet sheet = testing_support::readSheet(path);
+    EXPECT_EQ(sheet.name, "Contas Correntes (Mesmo Mês)");
+    EXPECT_EQ(sheet.frozenAt, "E2");
+    ASSERT_EQ(sheet.rows, 2);
+    EXPECT_EQ(sheet.at("A2").fill, "FFFF0000"); // the difference
 }

@@ -5,6 +5,7 @@
 #include "presentation/FrozenColumnsView.h"
 #include "support/InstalledProgram.h"
 #include "support/PreviewProbe.h"
+#include "support/SheetReader.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -226,4 +227,39 @@ TEST_F(LedgerWindow, ClearingEmptiesTheGridOnlyOnYes)
     QTest::mouseClick(frm->RzBitBtn1, Qt::LeftButton);
     EXPECT_EQ(grid()->rowCount(), 0);
     EXPECT_EQ(seams.dialogs.shown.back().text, "Operação Concluída!!!");
+}
+
+TEST_F(LedgerWindow, ExportWritesTheRowsTheGridShows)
+{
+    EXPECT_EQ(frm->BtnExportar->text(), "Exportar Planilha");
+    EXPECT_EQ(frm->BtnExportar->size(), frm->RzBitBtn3->size());
+    EXPECT_EQ(frm->BtnExportar->property("Tag"), 99);
+
+    // Sorted by name descending, then narrowed to the inconsistencies: one row.
+    emit frm->DBGrid1->horizontalHeader()->sectionClicked(2);
+    emit frm->DBGrid1->horizontalHeader()->sectionClicked(2);
+    const QStringList names = column("NOME_CONPLA");
+    const QString workbook = dir.filePath("todas.xlsx");
+    seams.dialogs.saveFiles.push_back(workbook);
+    QTest::mouseClick(frm->BtnExportar, Qt::LeftButton);
+    EXPECT_EQ(seams.dialogs.shown.back().text, "Operação Concluída!!!");
+    EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Information);
+    const testing_support::Sheet all = testing_support::readSheet(workbook);
+    EXPECT_EQ(all.name, "Contas Contábeis");
+    EXPECT_EQ(all.frozenAt, "D2"); // entity, account and name stay in sight
+    EXPECT_EQ(all.rows, 9);
+    for (int r = 0; r < names.size(); ++r)
+        EXPECT_EQ(all.at(QString("C%1").arg(r + 2)).value, names[r]);
+
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    const QString csv = dir.filePath("diferencas.csv");
+    seams.dialogs.saveFiles.push_back(csv);
+    QTest::mouseClick(frm->BtnExportar, Qt::LeftButton);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3); // the header, the one "DF" row, the end of the last line
+    EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF"
+                                    "Entidade;Conta Contábil;Nome da Conta;"));
+    EXPECT_TRUE(lines[1].startsWith("12345;" + code(3) + ";")) << lines[1].toStdString();
 }

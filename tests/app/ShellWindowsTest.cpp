@@ -6,6 +6,7 @@
 #include "app/WaitWindows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -254,6 +256,53 @@ TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
     EXPECT_EQ(QSettings("quintarelo", "quintarelo").value("fileDialog/lastFolder").toString(),
               folder);
     EXPECT_TRUE(QFile::exists(dir.filePath("config/quintarelo/quintarelo.conf")));
+}
+
+// The save dialog, answered by choosing a file type and typing a name: a name without an
+// extension takes the chosen type's; the next dialog starts in the folder saved to.
+TEST(QtDialogs, SaveDialogCompletesTheNameAndRemembersItsFolder)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    const QString filter =
+        "Pasta de Trabalho do Excel|*.xlsx|CSV (separado por ponto e vírgula)|*.csv";
+    const struct {
+        const char* typed; // empty: cancelled
+        bool csvType;      // the second file type picked in its box
+        QString chosen;
+    } cases[] = {
+        {"planilha", false, dir.filePath("planilha.xlsx")},
+        {"planilha", true, dir.filePath("planilha.csv")},
+        {"dados.CSV", false, dir.filePath("dados.CSV")},
+        {"", false, ""},
+    };
+    app::QtDialogs dialogs;
+    QStringList proposed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        whenShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return;
+            proposed << dialog->selectedFiles().value(0);
+            if (QString(c.typed).isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (c.csvType) {
+                auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                ASSERT_TRUE(types);
+                QTest::keyClick(types, Qt::Key_Down);
+                ASSERT_EQ(types->currentText(), "CSV (separado por ponto e vírgula) (*.csv)");
+            }
+            dialog->selectFile(dir.filePath(c.typed));
+            static_cast<QDialog*>(dialog)->accept(); // as the Salvar button does
+        });
+        EXPECT_EQ(dialogs.saveFile(filter, "Contas Contábeis.xlsx"), c.chosen);
+    }
+    ASSERT_EQ(proposed.size(), 4);
+    EXPECT_TRUE(proposed[0].endsWith("/Contas Contábeis.xlsx")) << proposed[0].toStdString();
+    EXPECT_EQ(proposed[3], dir.filePath("Contas Contábeis.xlsx"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The built quintarelo-cli, run as a process against a temporary installation with a real
 // embedded database.
 #include "cli/CliRun.h"
+#include "data/Amount.h"
 #include "data/DataModule.h"
 #include "data/Firebird.h"
 #include "demo/ChartOfAccounts.h"
@@ -10,6 +11,7 @@
 #include "support/PrintedPdf.h"
 #include "support/QStringPrinter.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,9 +39,14 @@ struct Cli : ::testing::Test {
         inst = tools::createInstallation(dir.path(), {.schemaSource = QUINTARELO_FIXTURES "/xsd"});
     }
 
-    Outcome cli(const QStringList& arguments)
+    // locale: the command's LC_ALL when given.
+    Outcome cli(const QStringList& arguments, const QString& locale = {})
     {
-        return testing_support::runCli(inst.programFolder, arguments);
+        if (locale.isEmpty())
+            return testing_support::runCli(inst.programFolder, arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", locale);
+        return testing_support::CliRun(inst.programFolder, arguments, {}, environment).finish();
     }
 
     QString write(const QString& name, const QByteArray& bytes)
@@ -410,6 +417,72 @@ TEST_F(Cli, CurrentAccountsAndTheSameMonthComparison)
     }
 }
 
+TEST_F(Cli, WorkbookOfTheFindingsUnderABrazilianLocale)
+{
+    ExpectedRows expected;
+    QStringList documents;
+    for (int month = 1; month <= 2; ++month) {
+        DocumentOptions o = ledgerMonth(month, 4);
+        if (month == 2)
+            o.discontinuities = {1};
+        const QByteArray document = tools::generateDocument(o);
+        expected.add(document, month);
+        documents << write(QString("m%1.xml").arg(month), document);
+    }
+    ASSERT_EQ(cli(QStringList{"import", "ledger"} + documents).code, 0);
+
+    // Where the C library writes numbers with a decimal comma, the workbook keeps the point.
+    const QString path = dir.filePath("achados.xlsx");
+    const Outcome run =
+        cli({"findings", "ledger", "--format", "xlsx", "--output", path}, "pt_BR.UTF-8");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.text(), "");
+    const testing_support::Sheet sheet = testing_support::readSheet(path);
+    EXPECT_EQ(sheet.name, "Contas Contábeis");
+    EXPECT_EQ(sheet.frozenAt, "D2");
+    EXPECT_EQ(sheet.at("B1").value, "Conta Contábil");
+    EXPECT_EQ(sheet.at("BI1").value, "DESCSITUACAO");
+    ASSERT_EQ(sheet.rows, expected.amounts.size() + 1);
+
+    auto columnName = [](int index) {
+        QString name;
+        for (++index; index > 0; index = (index - 1) / 26)
+            name.prepend(QChar('A' + (index - 1) % 26));
+        return name;
+    };
+    int row = 2; // the grid's order: by account
+    for (auto it = expected.amounts.begin(); it != expected.amounts.end(); ++it, ++row) {
+        EXPECT_EQ(sheet.at(QString("B%1").arg(row)).value, it.key());
+        const bool difference = it.key() == tools::chartOfAccounts()[1].code;
+        EXPECT_EQ(sheet.at(QString("A%1").arg(row)).fill, difference ? "FFFF0000" : "");
+        for (int month = 1; month <= 2; ++month)
+            for (int i = 0; i < 4; ++i) {
+                const QString reference =
+                    columnName(3 + (month - 1) * 4 + i) + QString::number(row);
+                SCOPED_TRACE(reference.toStdString());
+                const testing_support::SheetCell cell = sheet.at(reference);
+                EXPECT_EQ(cell.type, testing_support::SheetCell::Number);
+                EXPECT_EQ(cell.numberFormat, "#,##0.00");
+                // The number a spreadsheet holds for the amount typed into it.
+                EXPECT_EQ(cell.value.toDouble(),
+                          data::Amount::parse(it.value()[month][i])->cents() / 100.0);
+            }
+    }
+
+    // --output takes the text formats too, byte for byte what the standard output gets.
+    const QString csv = dir.filePath("achados.csv");
+    ASSERT_EQ(cli({"findings", "ledger", "--format=csv", "--output=" + csv}).code, 0);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), findings({"--format=csv"}));
+
+    const QString nowhere = dir.filePath("sem-pasta/achados.xlsx");
+    const Outcome unwritable = cli({"findings", "ledger", "--format", "xlsx", "--output", nowhere});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_TRUE(unwritable.err.contains("Não foi possível gravar o arquivo " + nowhere))
+        << unwritable.err.toStdString();
+}
+
 TEST_F(Cli, ClearingAsksForYes)
 {
     ASSERT_EQ(
@@ -557,6 +630,8 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         {"report", "ledger", "--pdf"},
         {"report", "stock", "--pdf", "a.pdf"},
         {"report", "ledger", "extra", "--pdf", "a.pdf"},
+        {"findings", "ledger", "--format", "xlsx"}, // a workbook needs a file
+        {"clear", "ledger", "--yes", "--output", "x.txt"},
     };
     for (const QStringList& arguments : wrong) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -11,12 +11,18 @@ namespace rows {
 
 using presentation::Field;
 
+inline Field named(Field field, const QString& title)
+{
+    field.label = title;
+    return field;
+}
+
 inline std::unique_ptr<presentation::ResultSet> ledgerSet()
 {
     auto set = std::make_unique<presentation::ResultSet>(QList<Field>{
         Field::integer("ENTIDADE"),
         Field::text("CONTACONTABIL", 20, Field::Required),
-        Field::text("NOME_CONPLA", 90),
+        named(Field::text("NOME_CONPLA", 90), "Nome da Conta"),
         Field::amount("SALDOINICIAL1", Field::Formatted),
         Field::amount("SALDOFINAL14"),
         Field::text("MARCA", 2),

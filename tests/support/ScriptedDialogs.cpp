@@ -25,6 +25,17 @@ QString ScriptedDialogs::openFile(const QString& filter, const QString& previous
     return f;
 }
 
+QString ScriptedDialogs::saveFile(const QString& filter, const QString& suggestedName)
+{
+    fileFilters << filter;
+    suggestedNames << suggestedName;
+    if (saveFiles.empty())
+        return {};
+    const QString f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
 QString ScriptedDialogs::selectFolder()
 {
     ++folderDialogs;

@@ -19,13 +19,16 @@ public:
     std::deque<ui::Answer> answers; // for Yes/No boxes; default button when empty
     std::deque<QString> files;      // for open-file dialogs; cancel when empty
     std::deque<QString> folders;    // for folder dialogs; cancel when empty
+    std::deque<QString> saveFiles;  // for save-file dialogs; cancel when empty
     int fileDialogs = 0;
     int folderDialogs = 0;
     int beeps = 0;
     QStringList fileFilters;
+    QStringList suggestedNames; // one per save-file dialog
 
     ui::Answer show(const Message& message) override;
     QString openFile(const QString& filter, const QString& previous) override;
+    QString saveFile(const QString& filter, const QString& suggestedName) override;
     QString selectFolder() override;
     void beep() override { ++beeps; }
 

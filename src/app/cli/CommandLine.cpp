@@ -109,10 +109,11 @@ const QList<CommandEntry>& commands()
              "  --slot 1|2      (pair) o arquivo comparado: 1 ou 2\n")},
         {QStringLiteral("findings"),
          Command::Findings,
-         {QStringLiteral("--only-inconsistencies"), QStringLiteral("--format")},
+         {QStringLiteral("--only-inconsistencies"), QStringLiteral("--format"),
+          QStringLiteral("--output")},
          QStringLiteral(
              "Uso: quintarelo-cli findings ledger|current|pair [--only-inconsistencies]\n"
-             "                             [--format tsv|csv]\n"
+             "                             [--format tsv|csv|xlsx] [--output ARQUIVO]\n"
              "\n"
              "Lista o resultado da análise na ordem da grade: as colunas da grade, depois as\n"
              "demais (CAMPOS, SITUACAO e DESCSITUACAO).\n"
@@ -123,7 +124,10 @@ const QList<CommandEntry>& commands()
              "  --format tsv            (padrão) separado por tabulação, valores com ponto e\n"
              "                          duas casas decimais, vazio para um valor ausente\n"
              "  --format csv            para planilhas: separado por \";\", vírgula decimal,\n"
-             "                          UTF-8 com BOM\n")},
+             "                          UTF-8 com BOM\n"
+             "  --format xlsx           pasta de trabalho do Excel, como \"Exportar Planilha\";\n"
+             "                          exige --output\n"
+             "  --output ARQUIVO        grava no arquivo em vez da saída padrão\n")},
         {QStringLiteral("clear"),
          Command::Clear,
          {QStringLiteral("--yes")},
@@ -182,6 +186,7 @@ Invocation parseArguments(const QStringList& arguments)
     const QString kFormat = QStringLiteral("--format");
     const QString kSlot = QStringLiteral("--slot");
     const QString kPdf = QStringLiteral("--pdf");
+    const QString kOutput = QStringLiteral("--output");
 
     Invocation invocation;
     QStringList words; // the command, the analysis and the files, in order
@@ -204,6 +209,9 @@ Invocation parseArguments(const QStringList& arguments)
         } else if (isOption(argument, kPdf)) {
             invocation.pdf = optionValue(arguments, i, kPdf);
             flags << kPdf;
+        } else if (isOption(argument, kOutput)) {
+            invocation.output = optionValue(arguments, i, kOutput);
+            flags << kOutput;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
             flags << argument;
         else
@@ -280,9 +288,15 @@ Invocation parseArguments(const QStringList& arguments)
         invocation.onlyInconsistencies = flags.contains(QStringLiteral("--only-inconsistencies"));
         if (format == QLatin1String("csv"))
             invocation.format = Format::Csv;
+        else if (format == QLatin1String("xlsx"))
+            invocation.format = Format::Xlsx;
         else if (flags.contains(kFormat) && format != QLatin1String("tsv"))
-            throw usage(QStringLiteral("Formato desconhecido: %1 (use tsv ou csv)").arg(format),
-                        name);
+            throw usage(
+                QStringLiteral("Formato desconhecido: %1 (use tsv, csv ou xlsx)").arg(format),
+                name);
+        // A workbook is no text for a terminal or a pipe.
+        if (invocation.format == Format::Xlsx && invocation.output.isEmpty())
+            throw usage(QStringLiteral("O formato xlsx exige --output ARQUIVO."), name);
         return invocation;
     case Command::Clear:
         if (!words.isEmpty())

@@ -14,7 +14,7 @@ enum ExitCode {
 };
 
 enum class Command { Help, Validate, Import, Findings, Clear, Report };
-enum class Format { Tsv, Csv };
+enum class Format { Tsv, Csv, Xlsx };
 
 // One call of the command, as its arguments ask for it.
 struct Invocation {
@@ -28,7 +28,8 @@ struct Invocation {
     bool firstErrorOnly = false; // validate: the program's message instead of every error
     bool onlyInconsistencies = false;
     Format format = Format::Tsv;
-    QString pdf; // Report: the file written
+    QString pdf;    // Report: the file written
+    QString output; // Findings: the file written; empty: the standard output
 };
 
 // Arguments that do not make a call; the message says what is wrong and where to read more.

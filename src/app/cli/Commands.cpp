@@ -5,11 +5,12 @@
 #include "app/cli/Console.h"
 #include "app/cli/ConsoleDialogs.h"
 #include "app/cli/ConsoleWaits.h"
-#include "app/cli/FindingsTable.h"
 #include "data/DataModule.h"
 #include "errors/AppException.h"
 #include "intake/XmlIntake.h"
 #include "presentation/Filter.h"
+#include "presentation/SpreadsheetExport.h"
+#include "presentation/TextTable.h"
 #include "settings/Paths.h"
 
 #include <QDir>
@@ -75,6 +76,21 @@ void readRows(analysis::Analysis& analysis, bool onlyInconsistencies)
         analysis.view().setFilter(analysis::AnalysisDescription::onlyInconsistencies());
         analysis.view().setFiltered(true);
     }
+}
+
+void writeFindings(analysis::Analysis& analysis, const Invocation& invocation, Console& console)
+{
+    using presentation::TextForm;
+    const presentation::ResultView& view = analysis.view();
+    const QByteArray bytes =
+        invocation.format == Format::Xlsx
+            ? presentation::workbook(view, analysis.description().sheet())
+            : presentation::textTable(view, invocation.format == Format::Csv ? TextForm::Csv
+                                                                             : TextForm::Tsv);
+    if (invocation.output.isEmpty())
+        console.outBytes(bytes);
+    else
+        presentation::saveToFile(invocation.output, bytes);
 }
 
 bool Session::settingsFound()
@@ -153,7 +169,7 @@ int Session::run(const Invocation& invocation)
             break;
         case Command::Findings:
             readRows(*analysis, invocation.onlyInconsistencies);
-            console.outBytes(findingsTable(analysis->view(), invocation.format));
+            writeFindings(*analysis, invocation, console);
             break;
         case Command::Clear:
             analysis->clearAll();

@@ -95,6 +95,11 @@ QString ConsoleDialogs::openFile(const QString&, const QString& previous)
     return previous; // nobody to choose: as if cancelled
 }
 
+QString ConsoleDialogs::saveFile(const QString&, const QString&)
+{
+    return {};
+}
+
 QString ConsoleDialogs::selectFolder()
 {
     return {};

@@ -44,6 +44,7 @@ public:
 
     ui::Answer show(const Message& message) override;
     QString openFile(const QString& filter, const QString& previous) override;
+    QString saveFile(const QString& filter, const QString& suggestedName) override;
     QString selectFolder() override;
     void beep() override {}
 

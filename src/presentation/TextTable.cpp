@@ -1,45 +1,23 @@
-#include "app/cli/FindingsTable.h"
+#include "presentation/TextTable.h"
 
 #include "presentation/ResultView.h"
-#include "presentation/TextLines.h"
 
 #include <QLocale>
 
-namespace cli {
+namespace presentation {
 
-namespace {
-
-using presentation::Field;
-using presentation::FieldKind;
-
-} // namespace
-
-QByteArray findingsTable(const presentation::ResultView& view, Format format)
+QByteArray textTable(const ResultView& view, TextForm form)
 {
-    const bool csv = format == Format::Csv;
-    const presentation::TextForm form =
-        csv ? presentation::TextForm::Csv : presentation::TextForm::Tsv;
+    const bool csv = form == TextForm::Csv;
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const presentation::ResultSet& results = view.resultSet();
+    const ResultSet& results = view.resultSet();
     const QList<Field>& fields = results.fields();
-
-    const auto line = [form](const QStringList& cells) {
-        return presentation::textLine(cells, form);
-    };
-
-    // The grid's columns, then the fields it shows no column for.
-    QList<int> columns;
-    for (int column = 0; column < fields.size(); ++column)
-        if (fields[column].shown())
-            columns << column;
-    for (int column = 0; column < fields.size(); ++column)
-        if (!fields[column].shown())
-            columns << column;
+    const QList<int> columns = tableOrder(fields);
 
     QStringList header;
     for (const int column : columns)
         header << fields[column].title();
-    QString text = line(header);
+    QString text = textLine(header, form);
 
     for (int row = 0; row < view.rowCount(); ++row) {
         const int source = view.mapToSource(view.index(row, 0)).row();
@@ -57,9 +35,9 @@ QByteArray findingsTable(const presentation::ResultView& view, Format format)
             else
                 cells << value.toString();
         }
-        text += line(cells);
+        text += textLine(cells, form);
     }
-    return presentation::textFile(text, form);
+    return textFile(text, form);
 }
 
-} // namespace cli
+} // namespace presentation
