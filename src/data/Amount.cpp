@@ -2,41 +2,87 @@
 
 namespace data {
 
-std::optional<Amount> Amount::parse(const QString& text)
+namespace {
+
+bool isXmlBlank(QChar c)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Amount();
-    qsizetype i = 0;
-    bool negative = false;
-    if (t[0] == u'-' || t[0] == u'+') {
-        negative = t[0] == u'-';
-        ++i;
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+QString describe(AmountFault fault)
+{
+    switch (fault) {
+    case AmountFault::NotDecimal:
+        return QStringLiteral("não é um número decimal");
+    case AmountFault::TooManyDecimals:
+        return QStringLiteral("mais de duas casas decimais");
+    case AmountFault::OutOfRange:
+        return QStringLiteral("fora do limite de NUMERIC(18,2)");
+    case AmountFault::None:
+        break;
     }
-    qint64 whole = 0;
-    int wholeDigits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++wholeDigits) {
-        if (whole > (INT64_MAX / 100 - 9) / 10)
-            return std::nullopt;
-        whole = whole * 10 + t[i].digitValue();
-    }
-    qint64 fraction = 0;
-    int fractionDigits = 0;
-    if (i < t.size() && t[i] == u'.') {
-        for (++i; i < t.size() && t[i].isDigit(); ++i, ++fractionDigits) {
-            if (fractionDigits >= 2) {
-                if (t[i] != u'0')
-                    return std::nullopt; // more than cents would be rounded away
-                continue;
-            }
-            fraction = fraction * 10 + t[i].digitValue();
-        }
-    }
-    if (i != t.size() || wholeDigits + fractionDigits == 0)
+    return {};
+}
+
+std::optional<Amount> Amount::parse(QStringView text, AmountFault* fault)
+{
+    const auto refuse = [fault](AmountFault why) -> std::optional<Amount> {
+        if (fault)
+            *fault = why;
         return std::nullopt;
-    if (fractionDigits == 1)
-        fraction *= 10;
-    const qint64 cents = whole * 100 + fraction;
+    };
+    if (fault)
+        *fault = AmountFault::None;
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isXmlBlank(text[begin]))
+        ++begin;
+    while (end > begin && isXmlBlank(text[end - 1]))
+        --end;
+    if (begin == end)
+        return Amount();
+
+    qsizetype i = begin;
+    const bool negative = text[i] == u'-';
+    if (text[i] == u'-' || text[i] == u'+')
+        ++i;
+    const qsizetype wholeStart = i;
+    while (i < end && isAsciiDigit(text[i]))
+        ++i;
+    const qsizetype wholeEnd = i;
+    qsizetype fractionStart = i, fractionEnd = i;
+    if (i < end && text[i] == u'.') {
+        fractionStart = ++i;
+        while (i < end && isAsciiDigit(text[i]))
+            ++i;
+        fractionEnd = i;
+    }
+    if (i != end || (wholeEnd == wholeStart && fractionEnd == fractionStart))
+        return refuse(AmountFault::NotDecimal);
+
+    // Trailing zeros of the fraction and leading zeros of the whole part carry nothing.
+    while (fractionEnd > fractionStart && text[fractionEnd - 1] == u'0')
+        --fractionEnd;
+    if (fractionEnd - fractionStart > 2)
+        return refuse(AmountFault::TooManyDecimals);
+    qsizetype firstSignificant = wholeStart;
+    while (firstSignificant < wholeEnd && text[firstSignificant] == u'0')
+        ++firstSignificant;
+    if (wholeEnd - firstSignificant > 16)
+        return refuse(AmountFault::OutOfRange);
+
+    qint64 cents = 0;
+    for (qsizetype k = firstSignificant; k < wholeEnd; ++k)
+        cents = cents * 10 + text[k].digitValue();
+    for (qsizetype k = 0; k < 2; ++k)
+        cents = cents * 10 +
+                (fractionStart + k < fractionEnd ? text[fractionStart + k].digitValue() : 0);
     return Amount(negative ? -cents : cents);
 }
 

@@ -1,5 +1,6 @@
 #include "data/Win1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace data {
@@ -43,6 +44,13 @@ QByteArray toWin1252(const QString& text)
         dst[i] = byte;
     }
     return out;
+}
+
+bool inWin1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    return std::find(kHigh.begin(), kHigh.end(), c) != kHigh.end();
 }
 
 } // namespace data

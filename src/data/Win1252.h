@@ -13,5 +13,7 @@ inline QString fromWin1252(const QByteArray& bytes)
 }
 // Characters outside the code page become '?'.
 QByteArray toWin1252(const QString& text);
+// Whether the code page holds the character.
+bool inWin1252(char32_t c);
 
 } // namespace data
