@@ -223,13 +223,6 @@ QString notXmlCharacter(char32_t c)
         .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
 }
 
-bool isXmlChar(char32_t c)
-{
-    if (c < 0x20)
-        return c == 0x9 || c == 0xA || c == 0xD;
-    return (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD)) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // The offset of the first byte that is not well-formed UTF-8 or starts a character XML does
 // not allow; -1 when there is none. ASCII without control characters goes eight bytes at a time.
 qsizetype firstUtf8Fault(const char* p, qsizetype n, QString& cause)

@@ -1,58 +1,12 @@
 #include "intake/DocumentText.h"
 
-#include "data/Win1252.h"
-
-#include <QRegularExpression>
-
 namespace intake {
 
-namespace {
-
-const QByteArray utf8Bom("\xEF\xBB\xBF");
-
-} // namespace
-
-TextEncoding declaredEncoding(const QByteArray& head)
+bool isXmlChar(char32_t c)
 {
-    if (head.startsWith(utf8Bom))
-        return TextEncoding::Utf8;
-    // The declaration is ASCII in every encoding we read, and it ends within the first line.
-    static const QRegularExpression declaration(
-        QStringLiteral(R"(^\s*<\?xml[^>]*?\bencoding\s*=\s*["']([A-Za-z0-9._-]+)["'])"));
-    const QRegularExpressionMatch m =
-        declaration.match(QString::fromLatin1(head.left(qMin<qsizetype>(head.size(), 256))));
-    if (!m.hasMatch())
-        return TextEncoding::Utf8;
-    const QString name = m.captured(1).toLower();
-    if (name == QLatin1String("iso-8859-1") || name == QLatin1String("iso8859-1") ||
-        name == QLatin1String("iso_8859-1") || name == QLatin1String("latin1"))
-        return TextEncoding::Latin1;
-    if (name == QLatin1String("windows-1252") || name == QLatin1String("cp1252"))
-        return TextEncoding::Windows1252;
-    return TextEncoding::Utf8;
-}
-
-QString decodeText(const QByteArray& bytes, TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Latin1:
-        return QString::fromLatin1(bytes);
-    case TextEncoding::Windows1252:
-        return data::fromWin1252(bytes);
-    case TextEncoding::Utf8:
-        break;
-    }
-    return QString::fromUtf8(bytes);
-}
-
-QByteArray documentAsUtf8(QByteArray bytes)
-{
-    const TextEncoding encoding = declaredEncoding(bytes);
-    if (encoding != TextEncoding::Utf8)
-        return decodeText(bytes, encoding).toUtf8();
-    if (bytes.startsWith(utf8Bom))
-        bytes.remove(0, utf8Bom.size());
-    return bytes;
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xD;
+    return (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD)) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 TextPosition positionOf(const QByteArray& utf8, qsizetype offset)

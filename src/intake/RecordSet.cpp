@@ -44,19 +44,32 @@ void RecordSet::append()
 {
     requireOpen();
     settle();
-    pending_.emplace(layout_.size());
+    pending_.emplace(Row{std::vector<QVariant>(layout_.size())});
     pendingModified_ = false;
+}
+
+RecordSet::Row& RecordSet::pendingRow()
+{
+    if (!pending_)
+        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+    return *pending_;
 }
 
 void RecordSet::setText(const QString& field, const QString& text)
 {
     const int i = fieldIndex(field);
-    if (!pending_)
-        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+    Row& row = pendingRow();
     const FieldDef& def = layout_[std::size_t(i)];
     QVariant value;
     if (def.type == FieldDef::String) {
         value = text.left(def.width);
+    } else if (def.type == FieldDef::Amount) {
+        const std::optional<data::Amount> amount = data::Amount::parse(text);
+        if (!amount)
+            throw ui::ConversionError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        if (!amount->isEmpty())
+            value = QVariant::fromValue(*amount);
     } else if (!text.isEmpty()) {
         const qint64 number = ui::toInteger(text);
         if (number < std::numeric_limits<qint32>::min() ||
@@ -64,8 +77,23 @@ void RecordSet::setText(const QString& field, const QString& text)
             throw ui::ConversionError::notInteger(text);
         value = number;
     }
-    (*pending_)[std::size_t(i)] = value;
+    row.values[std::size_t(i)] = value;
     pendingModified_ = true;
+}
+
+void RecordSet::setAmount(const QString& field, const data::Amount& amount)
+{
+    const int i = fieldIndex(field);
+    if (layout_[std::size_t(i)].type != FieldDef::Amount)
+        throw ui::DataAccessError(QStringLiteral("Field '%1' is not an amount").arg(field));
+    pendingRow().values[std::size_t(i)] =
+        amount.isEmpty() ? QVariant() : QVariant::fromValue(amount);
+    pendingModified_ = true;
+}
+
+void RecordSet::setSource(qint64 offset)
+{
+    pendingRow().source = offset;
 }
 
 QString RecordSet::pendingText(const QString& field) const
@@ -73,14 +101,12 @@ QString RecordSet::pendingText(const QString& field) const
     const int i = fieldIndex(field);
     if (!pending_)
         throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
-    return textOf((*pending_)[std::size_t(i)]);
+    return textOf(pending_->values[std::size_t(i)]);
 }
 
 void RecordSet::post()
 {
-    if (!pending_)
-        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
-    rows_.push_back(std::move(*pending_));
+    rows_.push_back(std::move(pendingRow()));
     pending_.reset();
     order_.clear();
 }
@@ -125,8 +151,8 @@ const RecordSet::Row& RecordSet::rowAt(qsizetype row)
 bool RecordSet::lessByIndex(const Row& a, const Row& b) const
 {
     for (int f : indexFields_) {
-        const QVariant& x = a[std::size_t(f)];
-        const QVariant& y = b[std::size_t(f)];
+        const QVariant& x = a.values[std::size_t(f)];
+        const QVariant& y = b.values[std::size_t(f)];
         // An empty field sorts first.
         if (x.isValid() != y.isValid())
             return !x.isValid();
@@ -135,6 +161,10 @@ bool RecordSet::lessByIndex(const Row& a, const Row& b) const
         if (layout_[std::size_t(f)].type == FieldDef::Integer) {
             if (x.toLongLong() != y.toLongLong())
                 return x.toLongLong() < y.toLongLong();
+        } else if (layout_[std::size_t(f)].type == FieldDef::Amount) {
+            const qint64 cx = x.value<data::Amount>().cents(), cy = y.value<data::Amount>().cents();
+            if (cx != cy)
+                return cx < cy;
         } else if (const int c = x.toString().compare(y.toString()); c != 0) {
             return c < 0;
         }
@@ -144,7 +174,11 @@ bool RecordSet::lessByIndex(const Row& a, const Row& b) const
 
 QString RecordSet::textOf(const QVariant& value) const
 {
-    return value.isValid() ? value.toString() : QString();
+    if (!value.isValid())
+        return {};
+    if (value.metaType() == QMetaType::fromType<data::Amount>())
+        return value.value<data::Amount>().toPlainText();
+    return value.toString();
 }
 
 QString RecordSet::text(qsizetype row, const QString& field)
@@ -154,7 +188,26 @@ QString RecordSet::text(qsizetype row, const QString& field)
 
 QString RecordSet::text(qsizetype row, int field)
 {
-    return textOf(rowAt(row).at(std::size_t(field)));
+    return textOf(rowAt(row).values.at(std::size_t(field)));
+}
+
+data::Amount RecordSet::amount(qsizetype row, const QString& field)
+{
+    return amount(row, fieldIndex(field));
+}
+
+data::Amount RecordSet::amount(qsizetype row, int field)
+{
+    const QVariant& value = rowAt(row).values.at(std::size_t(field));
+    if (layout_[std::size_t(field)].type != FieldDef::Amount)
+        throw ui::DataAccessError(
+            QStringLiteral("Field '%1' is not an amount").arg(layout_[std::size_t(field)].name));
+    return value.isValid() ? value.value<data::Amount>() : data::Amount();
+}
+
+qint64 RecordSet::source(qsizetype row)
+{
+    return rowAt(row).source;
 }
 
 void RecordSet::setIndexFieldNames(const QString& names)
@@ -176,10 +229,10 @@ const std::vector<FieldDef>& currentAccountLayout()
         {QStringLiteral("ENTIDADE"), FieldDef::Integer, 0},
         {QStringLiteral("CORRENTE"), FieldDef::String, 200},
         {QStringLiteral("NATINICIAL"), FieldDef::String, 1},
-        {QStringLiteral("SALDOINICIAL"), FieldDef::String, 50},
-        {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::String, 50},
-        {QStringLiteral("MOVIMENTODEBITO"), FieldDef::String, 50},
-        {QStringLiteral("SALDOFINAL"), FieldDef::String, 50},
+        {QStringLiteral("SALDOINICIAL"), FieldDef::Amount, 0},
+        {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::Amount, 0},
+        {QStringLiteral("MOVIMENTODEBITO"), FieldDef::Amount, 0},
+        {QStringLiteral("SALDOFINAL"), FieldDef::Amount, 0},
         {QStringLiteral("NOME_CONPLA"), FieldDef::String, 255},
         {QStringLiteral("NATFINAL"), FieldDef::String, 1},
         {QStringLiteral("SITUACAO"), FieldDef::String, 2}};
@@ -192,10 +245,10 @@ const std::vector<FieldDef>& ledgerLayout()
         {QStringLiteral("ENTIDADE"), FieldDef::Integer, 0},
         {QStringLiteral("CONTACONTABIL"), FieldDef::String, 20},
         {QStringLiteral("NATINICIAL"), FieldDef::String, 1},
-        {QStringLiteral("SALDOINICIAL"), FieldDef::String, 50},
-        {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::String, 50},
-        {QStringLiteral("MOVIMENTODEBITO"), FieldDef::String, 50},
-        {QStringLiteral("SALDOFINAL"), FieldDef::String, 50},
+        {QStringLiteral("SALDOINICIAL"), FieldDef::Amount, 0},
+        {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::Amount, 0},
+        {QStringLiteral("MOVIMENTODEBITO"), FieldDef::Amount, 0},
+        {QStringLiteral("SALDOFINAL"), FieldDef::Amount, 0},
         {QStringLiteral("NATFINAL"), FieldDef::String, 1},
         {QStringLiteral("SITUACAO"), FieldDef::String, 2},
         {QStringLiteral("NOME_CONPLA"), FieldDef::String, 90}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Amount.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,7 +11,7 @@
 namespace intake {
 
 struct FieldDef {
-    enum Type { String, Integer };
+    enum Type { String, Integer, Amount };
     QString name;
     Type type = String;
     int width = 0; // characters, for strings
@@ -20,7 +22,12 @@ struct FieldDef {
 //
 // Assigning text: a string longer than its field is cut to the width; an integer field takes
 // an empty text as empty (null) and raises ui::ConversionError for anything that is not a
-// 32-bit integer. Reading a closed set or an unknown field raises ui::DataAccessError.
+// 32-bit integer; an amount field holds the exact amount (its text reads "1234.50") and raises
+// ui::ConversionError for text that is not one. Reading a closed set or an unknown field
+// raises ui::DataAccessError.
+//
+// Each row may carry where it came from in its document (XmlDocument::offsetOf of its record
+// element), so that a refusal found later can still name the line.
 class RecordSet {
 public:
     explicit RecordSet(std::vector<FieldDef> layout);
@@ -34,6 +41,8 @@ public:
     // next read is stored then when anything was written into it, and dropped otherwise.
     void append();
     void setText(const QString& field, const QString& text);
+    void setAmount(const QString& field, const data::Amount& amount);
+    void setSource(qint64 offset);
     QString pendingText(const QString& field) const;
     void post();
     void cancel();
@@ -42,16 +51,23 @@ public:
     // These settle a pending row first.
     qsizetype recordCount();
     QString text(qsizetype row, const QString& field);
+    data::Amount amount(qsizetype row, const QString& field);
+    qint64 source(qsizetype row); // -1 when none was set
     // The same by field number, for readers that look their fields up once.
     int fieldIndex(const QString& name) const;
     QString text(qsizetype row, int field);
+    data::Amount amount(qsizetype row, int field);
     // "TAG;CONTA;CORRENTE": ascending, each field in turn; rows with equal keys keep their
     // stored order.
     void setIndexFieldNames(const QString& names);
 
 private:
-    using Row = std::vector<QVariant>;
+    struct Row {
+        std::vector<QVariant> values;
+        qint64 source = -1;
+    };
 
+    Row& pendingRow();
     void requireOpen() const;
     void settle();
     const Row& rowAt(qsizetype row);

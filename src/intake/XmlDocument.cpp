@@ -4,15 +4,18 @@
 #include "ui/Errors.h"
 
 #include <QFile>
+#include <cstring>
+#include <string>
 
 namespace intake {
 
 namespace {
 
 // Whitespace-only text is dropped (pugixml's default); comments and processing instructions
-// are kept as the DOM keeps them, and so is the DOCTYPE.
-constexpr unsigned parseOptions =
-    pugi::parse_default | pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
+// are kept as the DOM keeps them, and so is the DOCTYPE. References are left as written by the
+// parser and replaced when a text is read, so that one it does not know is refused, not kept.
+constexpr unsigned parseOptions = (pugi::parse_default & ~pugi::parse_escapes) |
+                                  pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
 
 QByteArray readFile(const QString& path)
 {
@@ -21,6 +24,52 @@ QByteArray readFile(const QString& path)
         throw ui::Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                             .arg(path, file.errorString()));
     return file.readAll();
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The character a predefined entity stands for; 0 for any other name.
+char predefined(std::string_view name)
+{
+    if (name == "lt")
+        return '<';
+    if (name == "gt")
+        return '>';
+    if (name == "amp")
+        return '&';
+    if (name == "apos")
+        return '\'';
+    if (name == "quot")
+        return '"';
+    return 0;
+}
+
+int digitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 } // namespace
@@ -32,21 +81,150 @@ void XmlDocument::load(const QString& path)
     fileName_ = path;
     active_ = false;
 
-    text_ = documentAsUtf8(readFile(path));
+    QByteArray bytes = readFile(path);
+    const DocumentStart start = inspectDocumentStart(bytes);
+    if (const QString refusal = refusalOf(start); !refusal.isEmpty())
+        throw ui::Error(refusal);
+    encoding_ = start.encoding;
+    text_ = decodeToUtf8(std::move(bytes), encoding_);
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
         text_.data(), size_t(text_.size()), parseOptions, pugi::encoding_utf8);
     if (!result) {
         document_.reset();
-        // In-place parsing rewrote the buffer; positions are counted on a fresh copy.
-        const TextPosition at = positionOf(documentAsUtf8(readFile(path)), result.offset);
+        const TextPosition at = positionAt(result.offset);
         text_.clear();
-        throw ui::Error(QStringLiteral("Arquivo XML mal formado!\rLINHA:%1\rCOLUNA:%2\r"
-                                       "CAUSA DO ERRO:%3")
-                            .arg(at.line)
-                            .arg(at.column)
-                            .arg(QString::fromUtf8(result.description())));
+        throw ui::Error(malformedDocumentMessage(at, QString::fromUtf8(result.description())));
     }
     active_ = true;
+}
+
+QString XmlDocument::text(pugi::xml_node element) const
+{
+    if (!isTextElement(element))
+        throw ui::Error(
+            QStringLiteral("O elemento \"%1\" não contém um único texto").arg(nodeName(element)));
+    return decoded(element.first_child().value());
+}
+
+QString XmlDocument::attributeText(pugi::xml_attribute attribute) const
+{
+    return decoded(attribute.value());
+}
+
+QString XmlDocument::decoded(const char* raw) const
+{
+    const char* amp = std::strchr(raw, '&');
+    if (!amp)
+        return QString::fromUtf8(raw);
+    // Where a fault inside the text is: the text's own position, then its line ends.
+    const auto positionOfByte = [this, raw](const char* at) {
+        TextPosition p = positionAt(offsetOfText(raw));
+        for (const char* c = raw; c < at; ++c) {
+            if (*c == '\n') {
+                ++p.line;
+                p.column = 1;
+            } else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) {
+                ++p.column;
+            }
+        }
+        return p;
+    };
+    std::string out(raw, amp);
+    while (amp) {
+        const char* end = amp + 1;
+        if (*end == '#') {
+            const bool hex = *++end == 'x';
+            if (hex)
+                ++end;
+            const char* digits = end;
+            char32_t code = 0;
+            for (int d; (d = digitValue(*end, hex)) >= 0; ++end)
+                code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(d), 0x110000);
+            if (end == digits || *end != ';')
+                throw ui::Error(malformedDocumentMessage(
+                    positionOfByte(amp), QStringLiteral("referência de caractere mal formada")));
+            if (!isXmlChar(code))
+                throw ui::Error(malformedDocumentMessage(
+                    positionOfByte(amp),
+                    QStringLiteral("referência a um caractere não permitido em XML (%1)")
+                        .arg(QString::fromUtf8(amp, end + 1 - amp))));
+            appendUtf8(out, code);
+        } else {
+            while (*end && *end != ';' && *end != '&' && *end != '<' &&
+                   !std::strchr(" \t\r\n", *end))
+                ++end;
+            if (*end != ';' || end == amp + 1)
+                throw ui::Error(malformedDocumentMessage(
+                    positionOfByte(amp), QStringLiteral("caractere & fora de uma referência")));
+            const std::string_view name(amp + 1, std::size_t(end - amp - 1));
+            const char c = predefined(name);
+            if (!c)
+                throw ui::Error(
+                    entityReferenceMessage(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                           positionOfByte(amp).line));
+            out += c;
+        }
+        const char* rest = end + 1;
+        amp = std::strchr(rest, '&');
+        out.append(rest, amp ? amp : rest + std::strlen(rest));
+    }
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+qint64 XmlDocument::offsetOfText(const char* text) const
+{
+    const char* base = text_.constData();
+    return text >= base && text < base + text_.size() ? qint64(text - base) : -1;
+}
+
+TextPosition XmlDocument::positionAt(qint64 offset) const
+{
+    const TextPosition unknown{0, 0};
+    QFile file(fileName_);
+    if (offset < 0 || !file.open(QIODevice::ReadOnly))
+        return unknown;
+    QByteArray fresh;
+    try {
+        fresh = decodeToUtf8(file.readAll(), encoding_);
+    } catch (const ui::Error&) {
+        return unknown; // the file changed since it was loaded
+    }
+    if (fresh.size() != text_.size())
+        return unknown;
+    return positionOf(fresh, offset);
+}
+
+qint64 XmlDocument::lineOf(pugi::xml_node node) const
+{
+    const char* at = node.type() == pugi::node_element ? node.name() : node.value();
+    return positionAt(offsetOfText(at)).line;
+}
+
+qint64 XmlDocument::lineOf(pugi::xml_attribute attribute) const
+{
+    return positionAt(offsetOfText(attribute.value())).line;
+}
+
+qint64 XmlDocument::offsetOf(pugi::xml_node element) const
+{
+    return offsetOfText(element.name());
+}
+
+pugi::xml_node XmlDocument::elementAt(qint64 offset) const
+{
+    pugi::xml_node found;
+    if (offset < 0)
+        return found;
+    preorder(documentElement(), [&](pugi::xml_node node) {
+        if (node.type() != pugi::node_element)
+            return Visit::SkipChildren;
+        if (offsetOf(node) == offset) {
+            found = node;
+            return Visit::Stop;
+        }
+        return Visit::Descend;
+    });
+    return found;
 }
 
 QString nodeName(pugi::xml_node node)
@@ -59,14 +237,6 @@ bool isTextElement(pugi::xml_node node)
     const pugi::xml_node child = node.first_child();
     return node.type() == pugi::node_element && child && child == node.last_child() &&
            child.type() == pugi::node_pcdata;
-}
-
-QString elementText(pugi::xml_node node)
-{
-    if (!isTextElement(node))
-        throw ui::Error(
-            QStringLiteral("O elemento \"%1\" não contém um único texto").arg(nodeName(node)));
-    return QString::fromUtf8(node.first_child().value());
 }
 
 } // namespace intake

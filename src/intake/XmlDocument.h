@@ -1,25 +1,32 @@
 #pragma once
 
+#include "intake/DocumentEncoding.h"
+#include "intake/DocumentText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <pugixml.hpp>
+#include <utility>
 
 namespace intake {
 
 // The loaded document (`XMLDoc`). Parsed without validation; whitespace-only text is dropped,
 // comments and processing instructions stay nodes, as in the platform's DOM.
 //
-// Nothing outside the file is ever read: the parser expands only the predefined and numeric
-// character references, so a declared entity stays in the text as written ("&lol9;") and a
-// DOCTYPE's external subset is never fetched. Memory is bounded by the file's size.
+// It reads what the validator reads (DocumentEncoding): the encoding the mark or declaration
+// names, and no document whose DOCTYPE declares entities. Nothing outside the file is ever
+// read. Texts are read through text() and attributeText(), which replace the predefined and
+// numeric references and refuse any other: a reference is never kept as written. Memory is
+// bounded by the file's size.
 class XmlDocument {
 public:
     XmlDocument() = default;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Parses the file. A document that is not well formed, or a file that cannot be read,
-    // raises ui::Error with the line and column of the fault; the document is then inactive.
+    // Parses the file. A document that is not well formed, one in an encoding that is not
+    // supported or that declares entities, or a file that cannot be read, raises ui::Error
+    // (with the line and column of a fault); the document is then inactive.
     void load(const QString& path);
 
     // The path as given to load().
@@ -27,9 +34,33 @@ public:
     bool isActive() const { return active_; }
     pugi::xml_node documentElement() const { return document_.document_element(); }
 
+    // The text of a text element, references replaced. Raises ui::Error for any other node,
+    // for a reference to an entity XML does not predefine and for a character reference to a
+    // character XML does not allow (NUL, say), naming the line.
+    QString text(pugi::xml_node element) const;
+    // An attribute's value, references replaced likewise.
+    QString attributeText(pugi::xml_attribute attribute) const;
+
+    // The line in the file of an element's start tag, of a text node's first character or of
+    // an attribute's value; 0 when the file can no longer be read as it was loaded.
+    qint64 lineOf(pugi::xml_node node) const;
+    qint64 lineOf(pugi::xml_attribute attribute) const;
+
+    // Where an element starts in the document, and the element that starts there: a record
+    // keeps this small number instead of a pointer into a tree that may be replaced.
+    qint64 offsetOf(pugi::xml_node element) const;
+    pugi::xml_node elementAt(qint64 offset) const;
+
 private:
+    qint64 offsetOfText(const char* text) const;
+    // Lines are counted on the file read anew, only when one is asked for: the parsed text
+    // has lost some of its line ends to the parser.
+    TextPosition positionAt(qint64 offset) const;
+    QString decoded(const char* raw) const;
+
     QString fileName_;
     bool active_ = false;
+    DocumentEncoding encoding_;
     QByteArray text_; // UTF-8, parsed in place: it lives as long as the tree
     pugi::xml_document document_;
 };
@@ -41,13 +72,12 @@ QString nodeName(pugi::xml_node node);
 // An element whose only child is one text node (a CDATA section does not count).
 bool isTextElement(pugi::xml_node node);
 
-// The text of a text element; raises ui::Error for any other node.
-QString elementText(pugi::xml_node node);
-
-// Visits root and every node beneath it in document order. Iterative, so a deeply nested
-// document cannot exhaust the stack.
+// Visits root and every node beneath it in document order, and leaves each visited node once
+// everything beneath it that was visited has been left. Iterative, so a deeply nested document
+// cannot exhaust the stack. Nothing is left after a Stop.
 enum class Visit { Descend, SkipChildren, Stop };
-template <typename Visitor> void preorder(pugi::xml_node root, Visitor&& visit)
+template <typename Visitor, typename Leaver>
+void preorder(pugi::xml_node root, Visitor&& visit, Leaver&& leave)
 {
     pugi::xml_node node = root;
     while (node) {
@@ -58,12 +88,19 @@ template <typename Visitor> void preorder(pugi::xml_node root, Visitor&& visit)
             node = node.first_child();
             continue;
         }
-        while (node != root && !node.next_sibling())
+        leave(node);
+        while (node != root && !node.next_sibling()) {
             node = node.parent();
+            leave(node);
+        }
         if (node == root)
             return;
         node = node.next_sibling();
     }
+}
+template <typename Visitor> void preorder(pugi::xml_node root, Visitor&& visit)
+{
+    preorder(root, std::forward<Visitor>(visit), [](pugi::xml_node) {});
 }
 
 } // namespace intake

@@ -1,6 +1,7 @@
 #include "intake/XmlIntake.h"
 
 #include "intake/SchemaValidation.h"
+#include "intake/StoredValues.h"
 #include "intake/Vocabulary.h"
 #include "settings/IniFile.h"
 #include "settings/Paths.h"
@@ -146,6 +147,43 @@ void XmlIntake::clearWorkingValues()
     LIMPA();
     ENTIDADE.clear();
     CONTA.clear();
+    openRecords_.clear();
+}
+
+template <typename Where>
+void XmlIntake::requireStorable(QStringView text, const QString& field, const Where& where)
+{
+    if (const std::optional<char32_t> c = firstUnstorableCharacter(text))
+        throw ui::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
+}
+
+QString XmlIntake::storableText(pugi::xml_node element)
+{
+    const QString text = XMLDoc.text(element);
+    requireStorable(text, nodeName(element), element.first_child());
+    return text;
+}
+
+data::Amount XmlIntake::amountOf(pugi::xml_node element)
+{
+    const QString text = XMLDoc.text(element);
+    data::AmountFault fault = data::AmountFault::None;
+    const std::optional<data::Amount> amount = data::Amount::parse(text, &fault);
+    if (!amount)
+        throw ui::Error(invalidAmountMessage(XMLDoc.lineOf(element.first_child()),
+                                             nodeName(element), text, fault));
+    return *amount;
+}
+
+void XmlIntake::enterRecord(pugi::xml_node record)
+{
+    if (openRecords_.size() >= std::size_t(maxRecordNesting))
+        throw ui::Error(QStringLiteral("Arquivo XML recusado: registro dentro de registro em mais "
+                                       "de %1 níveis na linha %2 (elemento %3).")
+                            .arg(maxRecordNesting)
+                            .arg(XMLDoc.lineOf(record))
+                            .arg(nodeName(record)));
+    openRecords_.push_back(record);
 }
 
 Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
@@ -184,7 +222,7 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
 
 void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
 {
-    preorder(XmlNode, [this, Num](pugi::xml_node node) {
+    const auto visit = [this, Num](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
             return Visit::SkipChildren;
         const QString name = nodeName(node).toUpper();
@@ -204,7 +242,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
                 progress(QStringLiteral("Verificando Ano Exercício..."));
                 dm_.reopen(dm_.CDSCLIENTE);
                 const QString year = dm_.CDSCLIENTE.field(QStringLiteral("MEXER")).toString();
-                if (year != elementText(node)) {
+                if (year != XMLDoc.text(node)) {
                     refuse(QStringLiteral("Arquivo XML não é referente ao Exercício de ") + year +
                            QStringLiteral("!!!"));
                     return Visit::Stop;
@@ -212,17 +250,21 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
                 dm_.CDSCLIENTE.close();
             } else if (name == QLatin1String("GEN:MESEXERCICIO")) {
                 progress(QStringLiteral("Verificando Mês..."));
-                MES_XML = elementText(node);
+                MES_XML = XMLDoc.text(node);
             }
             return Visit::Descend;
         }
 
         const QString parent = nodeName(node.parent()).toUpper();
         if (Num == CurrentAccountMode && isRecordParent(parent, Num)) {
+            enterRecord(node);
+            recordSource_ = XMLDoc.offsetOf(node);
             CARREGA_CORRENTE(node);
             TAG_XML = nodeName(node);
+            requireStorable(TAG_XML, TAG_XML, node);
             SALVA_REGISTRO(Num);
         } else if (Num == LedgerMode && isRecordParent(parent, Num)) {
+            enterRecord(node);
             if (REGISTRO_COMPLETO) {
                 REGISTRO_COMPLETO = false;
                 progress(QStringLiteral("Movimento Mensal..."));
@@ -237,15 +279,19 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             }
         }
         return Visit::Descend;
-    });
+    };
+    const auto leave = [this](pugi::xml_node node) {
+        if (!openRecords_.empty() && openRecords_.back() == node)
+            openRecords_.pop_back();
+    };
+    preorder(XmlNode, visit, leave);
 }
 
 void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
 {
-    static const QStringList copied{
-        QStringLiteral("SALDOINICIAL"),    QStringLiteral("MOVIMENTOCREDITO"),
-        QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("SALDOFINAL"),
-        QStringLiteral("NATINICIAL"),      QStringLiteral("NATFINAL")};
+    static const QStringList amounts{
+        QStringLiteral("SALDOINICIAL"), QStringLiteral("MOVIMENTOCREDITO"),
+        QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("SALDOFINAL")};
     static const QStringList required{
         QStringLiteral("ENTIDADE"),         QStringLiteral("CONTACONTABIL"),
         QStringLiteral("NATINICIAL"),       QStringLiteral("SALDOINICIAL"),
@@ -258,13 +304,17 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
             return Visit::SkipChildren;
         const QString name = nodeName(node).toUpper();
         if (name == QLatin1String("ENTIDADECTB"))
-            CdsArqContabil.setText(QStringLiteral("ENTIDADE"), elementText(node).left(18));
+            CdsArqContabil.setText(QStringLiteral("ENTIDADE"), XMLDoc.text(node).left(18));
         else if (name == QLatin1String("CONTACONTABIL"))
-            CdsArqContabil.setText(name, elementText(node).left(18));
-        else if (copied.contains(name))
-            CdsArqContabil.setText(name, elementText(node));
+            CdsArqContabil.setText(name, storableText(node).left(18));
+        else if (amounts.contains(name))
+            CdsArqContabil.setAmount(name, amountOf(node));
+        else if (name == QLatin1String("NATINICIAL") || name == QLatin1String("NATFINAL"))
+            CdsArqContabil.setText(name, storableText(node));
         return Visit::Descend;
     });
+    // The row may gather several records; it is found again by the one that wrote it last.
+    CdsArqContabil.setSource(XMLDoc.offsetOf(XmlNode));
     // Judged once the whole record is written: the same as after each of its elements.
     REGISTRO_COMPLETO = std::all_of(required.begin(), required.end(), [this](const QString& f) {
         return !CdsArqContabil.pendingText(f).isEmpty();
@@ -284,10 +334,10 @@ void XmlIntake::LIMPA()
     CAMPOS.clear();
     NATINICIAL.clear();
     NATFINAL.clear();
-    SALDOINICIAL.clear();
-    MOVIMENTOCREDITO.clear();
-    MOVIMENTODEBITO.clear();
-    SALDOFINAL.clear();
+    SALDOINICIAL = {};
+    MOVIMENTOCREDITO = {};
+    MOVIMENTODEBITO = {};
+    SALDOFINAL = {};
     if (property("Tag").toInt() != 1) {
         ENTIDADE.clear();
         CONTA.clear();
@@ -301,11 +351,15 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
         QString name;
         // Nodes that are not elements (text, comments) carry no balance name.
         const QString upper = nodeName(node).toUpper();
-        if (isTextElement(node)) {
+        const bool balance = isBalanceName(upper);
+        const bool text = isTextElement(node);
+        if (text && !balance) {
             name = nodeName(node);
-            value = normalForm(upper, elementText(node));
+            requireStorable(name, name, node);
+            value = normalForm(upper, XMLDoc.text(node));
+            requireStorable(value, name, node.first_child());
         }
-        if (!isBalanceName(upper)) {
+        if (!balance) {
             CORRENTE += u' ';
             CORRENTE += value;
             CAMPOS += u' ';
@@ -313,24 +367,31 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             if (upper == QLatin1String("ENTIDADE") || upper == QLatin1String("ENTIDADECTB"))
                 ENTIDADE = value;
         } else if (upper == QLatin1String("CONTACONTABIL")) {
-            CONTA = value;
-        } else if (upper == QLatin1String("SALDOINICIAL")) {
-            SALDOINICIAL = value;
-        } else if (upper == QLatin1String("SALDOFINAL")) {
-            SALDOFINAL = value;
-        } else if (upper == QLatin1String("MOVIMENTOCREDITO")) {
-            MOVIMENTOCREDITO = value;
-        } else if (upper == QLatin1String("MOVIMENTODEBITO")) {
-            MOVIMENTODEBITO = value;
+            CONTA = text ? storableText(node) : QString();
         } else if (upper == QLatin1String("NATINICIAL")) {
-            NATINICIAL = value;
+            NATINICIAL = text ? storableText(node) : QString();
+        } else if (upper == QLatin1String("NATFINAL")) {
+            NATFINAL = text ? storableText(node) : QString();
         } else {
-            NATFINAL = value;
+            const data::Amount amount = text ? amountOf(node) : data::Amount();
+            if (upper == QLatin1String("SALDOINICIAL"))
+                SALDOINICIAL = amount;
+            else if (upper == QLatin1String("SALDOFINAL"))
+                SALDOFINAL = amount;
+            else if (upper == QLatin1String("MOVIMENTOCREDITO"))
+                MOVIMENTOCREDITO = amount;
+            else
+                MOVIMENTODEBITO = amount;
         }
         CORRENTE += u' ';
-        for (pugi::xml_attribute a : node.attributes())
-            CORRENTE += QStringLiteral(" [%1 = \"%2\"]")
-                            .arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+        for (pugi::xml_attribute a : node.attributes()) {
+            const QString attributeName = QString::fromUtf8(a.name());
+            const QString attributeText = XMLDoc.attributeText(a);
+            const QString field = nodeName(node) + QStringLiteral(", atributo ") + attributeName;
+            requireStorable(attributeName, field, node);
+            requireStorable(attributeText, field, a);
+            CORRENTE += QStringLiteral(" [%1 = \"%2\"]").arg(attributeName, attributeText);
+        }
         return Visit::Descend;
     });
 }
@@ -347,11 +408,12 @@ void XmlIntake::SALVA_REGISTRO(int Num)
     CdsArq1.setText(QStringLiteral("MES"), MES_XML);
     CdsArq1.setText(QStringLiteral("TAG"), QString(TAG_XML).remove(QStringLiteral("_14")));
     CdsArq1.setText(QStringLiteral("NATINICIAL"), NATINICIAL);
-    CdsArq1.setText(QStringLiteral("SALDOINICIAL"), SALDOINICIAL);
-    CdsArq1.setText(QStringLiteral("MOVIMENTOCREDITO"), MOVIMENTOCREDITO);
-    CdsArq1.setText(QStringLiteral("MOVIMENTODEBITO"), MOVIMENTODEBITO);
+    CdsArq1.setAmount(QStringLiteral("SALDOINICIAL"), SALDOINICIAL);
+    CdsArq1.setAmount(QStringLiteral("MOVIMENTOCREDITO"), MOVIMENTOCREDITO);
+    CdsArq1.setAmount(QStringLiteral("MOVIMENTODEBITO"), MOVIMENTODEBITO);
     CdsArq1.setText(QStringLiteral("NATFINAL"), NATFINAL);
-    CdsArq1.setText(QStringLiteral("SALDOFINAL"), SALDOFINAL);
+    CdsArq1.setAmount(QStringLiteral("SALDOFINAL"), SALDOFINAL);
+    CdsArq1.setSource(recordSource_);
     CdsArq1.setText(QStringLiteral("NOME_CONPLA"),
                     accountTitle(CdsArq1.pendingText(QStringLiteral("CONTA"))));
     CdsArq1.post();

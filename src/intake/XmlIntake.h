@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace intake {
 
@@ -73,9 +74,21 @@ public:
     int ESTADO_CARGA = 0; // 0 nothing accepted yet, 1 document element accepted, 99 refused
     bool REGISTRO_COMPLETO = true;
 
+    // Records inside records: each record's values are collected from everything beneath it, so
+    // a chain of them would be read over and over; deeper than this the document is refused.
+    static constexpr int maxRecordNesting = 8;
+
 private:
     // Closes the wait window, shows the warning and abandons the load.
     void refuse(const QString& text);
+    // A value as it will be stored: the element's text, or its amount, refused with its line
+    // when it cannot be stored exactly as written.
+    QString storableText(pugi::xml_node element);
+    data::Amount amountOf(pugi::xml_node element);
+    // Refuses text that cannot be stored as written, naming the field and where it is.
+    template <typename Where>
+    void requireStorable(QStringView text, const QString& field, const Where& where);
+    void enterRecord(pugi::xml_node record);
     void progress(const QString& text);
     bool documentExists(const QString& path);
     // Finds the schema, asks whether to validate, and shows the first error with every error
@@ -89,10 +102,14 @@ private:
     std::unique_ptr<ui::Progress> wait_;
     std::optional<data::AccountTitles> titles_; // one per load
 
+    std::vector<pugi::xml_node> openRecords_; // the records the walk is inside, outermost first
+
     // Working values of the record being collected.
     QString TAG_XML;
+    qint64 recordSource_ = -1;
     QString ENTIDADE, CONTA, CORRENTE, CAMPOS;
-    QString NATINICIAL, NATFINAL, SALDOINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL;
+    QString NATINICIAL, NATFINAL;
+    data::Amount SALDOINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL;
 };
 
 } // namespace intake

@@ -296,8 +296,12 @@ TEST_F(Cli, ARefusedDocumentStopsTheImportAndStoresNothing)
          {},
          "Arquivo XML não é de Conta Contábil!!!\n"},
         {"invalid", badAmount, {}, "Operação Cancelada!!!\nArquivo XML com Erros, verifique!!!\n"},
-        // Past validation the amount is still refused; nothing of the document is stored.
-        {"unconvertible", badAmount, {"--no-validate"}, "Data ou Número Inválido."},
+        // Past validation the amount is still refused, where it is written; nothing of the
+        // document is stored.
+        {"unconvertible",
+         badAmount,
+         {"--no-validate"},
+         "Valor inválido na linha 49, campo SaldoFinal: 12,50 (não é um número decimal).\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 #include "intake/Vocabulary.h"
 #include "ui/Errors.h"
 
+#include <QStringEncoder>
+
 namespace {
 
 const QByteArray header = "<Descritor><gen:AnoExercicio>2014</gen:AnoExercicio>"
@@ -54,6 +56,16 @@ struct Carregar : IntakeFixture {
     {
         return set.text(row, field);
     }
+    // The load's outcome: empty when it loads, else the message of the error that ends it.
+    QString outcome(const QByteArray& bytes, int Num)
+    {
+        try {
+            load(bytes, Num);
+        } catch (const ui::Error& e) {
+            return e.message();
+        }
+        return {};
+    }
     QString cur(qsizetype row, const char* field) { return cell(intake->CdsArq1, row, field); }
     QString led(qsizetype row, const char* field)
     {
@@ -65,13 +77,6 @@ struct Carregar : IntakeFixture {
 
 TEST_F(Carregar, ADocumentOfTheOtherKindIsRefused)
 {
-    QByteArray laughs = "<!DOCTYPE a [<!ENTITY l0 \"lol\">";
-    for (int i = 1; i < 10; ++i)
-        laughs += QStringLiteral("<!ENTITY l%1 \"%2\">")
-                      .arg(i)
-                      .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10))
-                      .toLatin1();
-    laughs += "]><a>&l9;</a>";
     const struct {
         QByteArray bytes;
         int Num;
@@ -79,7 +84,6 @@ TEST_F(Carregar, ADocumentOfTheOtherKindIsRefused)
     } cases[] = {
         {ledger(ledgerRecord(complete)), 1, "Arquivo XML não é de Conta Corrente!!!"},
         {current("<CCX><Entidade>1</Entidade></CCX>"), 2, "Arquivo XML não é de Conta Contábil!!!"},
-        {laughs, 1, "Arquivo XML não é de Conta Corrente!!!"},
     };
     for (const auto& c : cases) {
         seams.dialogs.shown.clear();
@@ -277,7 +281,7 @@ TEST_F(Carregar, RowsCarryTheirAccountTitleAndNoSituation)
                  "</CC><CC><ContaContabil>999999999</ContaContabil></CC>"),
          1);
     EXPECT_EQ(cur(0, "NOME_CONPLA"), "APLICAÇÕES FINANCEIRAS DE LIQUIDEZ IMEDIATA");
-    EXPECT_EQ(cur(0, "SALDOINICIAL") + cur(0, "NATINICIAL"), "1D");
+    EXPECT_EQ(cur(0, "SALDOINICIAL") + cur(0, "NATINICIAL"), "1.00D");
     EXPECT_EQ(cur(1, "NOME_CONPLA"), "");
     EXPECT_EQ(cur(0, "SITUACAO") + cur(1, "SITUACAO"), "");
 
@@ -392,22 +396,29 @@ TEST_F(Carregar, ADeeplyNestedDocumentDoesNotExhaustTheStack)
     EXPECT_EQ(intake->CdsArqContabil.recordCount(), 0);
 }
 
-// The DTD would declare the year; it is never read, so the entity stays as written.
-TEST_F(Carregar, AnExternalDtdIsNotRead)
+// The DTD would declare the year; it is never read, and the entity is refused, not kept.
+TEST_F(Carregar, AnExternalDtdIsNotReadAndItsEntitiesAreRefused)
 {
     file("<!ENTITY ano \"2014\">", "year.dtd");
-    load("<!DOCTYPE DetalheMovimentoMensal SYSTEM \"year.dtd\">\n"
-         "<DetalheMovimentoMensal xmlns:gen=\"urn:gen\"><Descritor>"
-         "<gen:AnoExercicio>&ano;</gen:AnoExercicio></Descritor></DetalheMovimentoMensal>",
-         1);
-    EXPECT_EQ(intake->ESTADO_CARGA, 99);
-    EXPECT_EQ(seams.dialogs.texts(),
-              QStringList("Arquivo XML não é referente ao Exercício de 2014!!!"));
+    try {
+        load("<!DOCTYPE DetalheMovimentoMensal SYSTEM \"year.dtd\">\n"
+             "<DetalheMovimentoMensal xmlns:gen=\"urn:gen\"><Descritor>"
+             "<gen:AnoExercicio>&ano;</gen:AnoExercicio></Descritor></DetalheMovimentoMensal>",
+             1);
+        ADD_FAILURE();
+    } catch (const ui::Error& e) {
+        EXPECT_EQ(e.message(), "Arquivo XML recusado: referência à entidade &ano; na linha 2. Só "
+                               "são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; "
+                               "&apos;).");
+    }
+    EXPECT_TRUE(seams.dialogs.shown.empty());
+    EXPECT_EQ(seams.waits.open, 0);
 }
 
 TEST_F(Carregar, GeneratedDocumentsLoadInEveryEncoding)
 {
-    for (const QString encoding : {"ISO-8859-1", "windows-1252", "UTF-8"}) {
+    for (const QString encoding :
+         {"ISO-8859-1", "windows-1252", "UTF-8", "ISO-8859-15", "UTF-16", "UTF-16BE"}) {
         for (const auto kind :
              {tools::DocumentOptions::CurrentAccount, tools::DocumentOptions::Ledger}) {
             const int Num = kind == tools::DocumentOptions::CurrentAccount ? 1 : 2;
@@ -425,4 +436,151 @@ TEST_F(Carregar, GeneratedDocumentsLoadInEveryEncoding)
         }
     }
     EXPECT_TRUE(seams.dialogs.shown.empty());
+}
+
+// Amounts are read from the document's text exactly, in both modes, or the document is refused
+// with the line, the field as written and the value, before any import could write.
+TEST_F(Carregar, AmountsAreStoredExactlyOrRefused)
+{
+    const QString zeros44(44, u'0');
+    const struct {
+        QString text;
+        QString stored; // or the refusal
+    } cases[] = {
+        {zeros44 + "3131764.61", "3131764.61"},
+        {QString(60, u'0') + "3131764.61", "3131764.61"},
+        {" 12.5\n", "12.50"},
+        {"12.3400", "12.34"},
+        {"99999999999999.99", "99999999999999.99"},
+        {"12.345", "Valor inválido na linha 3, campo SaldoFinal: 12.345 (mais de duas casas "
+                   "decimais)."},
+        {"12.3456789", "Valor inválido na linha 3, campo SaldoFinal: 12.3456789 (mais de duas "
+                       "casas decimais)."},
+        {"0x10", "Valor inválido na linha 3, campo SaldoFinal: 0x10 (não é um número decimal)."},
+        {"1E2", "Valor inválido na linha 3, campo SaldoFinal: 1E2 (não é um número decimal)."},
+        {"1 000.00", "Valor inválido na linha 3, campo SaldoFinal: 1 000.00 (não é um número "
+                     "decimal)."},
+        {"12,50", "Valor inválido na linha 3, campo SaldoFinal: 12,50 (não é um número decimal)."},
+        {"10000000000000000", "Valor inválido na linha 3, campo SaldoFinal: 10000000000000000 "
+                              "(fora do limite de NUMERIC(18,2))."},
+    };
+    for (const auto& c : cases) {
+        QList<QByteArray> record = complete;
+        record[6] = "SaldoFinal=" + c.text.toUtf8();
+        const QString ledgerOutcome =
+            outcome(ledger(ledgerRecord(complete) + "\n" + ledgerRecord(record)), 2);
+        const QString currentOutcome =
+            outcome(current("<CC><Credor>1</Credor></CC>\n<CC><SaldoFinal>" + c.text.toUtf8() +
+                            "</SaldoFinal></CC>"),
+                    1);
+        if (c.stored.startsWith("Valor")) {
+            EXPECT_EQ(ledgerOutcome, c.stored);
+            EXPECT_EQ(currentOutcome, c.stored);
+            continue;
+        }
+        EXPECT_EQ(ledgerOutcome + currentOutcome, "") << c.text.toStdString();
+        EXPECT_EQ(led(1, "SALDOFINAL"), c.stored);
+        EXPECT_EQ(intake->CdsArqContabil.amount(1, "SALDOFINAL").toPlainText(), c.stored);
+        EXPECT_EQ(cur(1, "SALDOFINAL"), c.stored);
+    }
+}
+
+// A text reaches the analysis database's Windows-1252 columns as written, whatever the
+// document's encoding, or the document is refused: never a '?' in its place.
+TEST_F(Carregar, TextsAreDecodedAndStoredAsWrittenOrRefused)
+{
+    const auto in = [](const char* encoding, const QString& text) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(encoder(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding)) +
+            text));
+    };
+    const auto currentText = [](const QString& record) {
+        return QString::fromUtf8(current("\n" + record.toUtf8()).mid(38));
+    };
+    QList<QByteArray> controlAccount = complete;
+    controlAccount[0] = "ContaContabil=1111&#x7F;";
+    const struct {
+        QByteArray bytes;
+        int Num;
+        QString result; // CORRENTE of the first row, or the refusal
+    } cases[] = {
+        {in("ISO-8859-15", currentText("<CC><Credor>€ Ação</Credor></CC>")), 1, "   € Ação   "},
+        {in("windows-1252", currentText("<CC><Credor>Œuvre “x”</Credor></CC>")), 1,
+         "   Œuvre “x”   "},
+        {in("UTF-16", currentText("<CC><Credor tipo=\"Órgão\">Ação</Credor></CC>")), 1,
+         "   Ação  [tipo = \"Órgão\"]  "},
+        {in("windows-1250", currentText("<CC><Credor>Łódź</Credor></CC>")), 1,
+         "Caractere não aceito na linha 3, campo Credor: Ł (U+0141), que o banco de dados de "
+         "análise (Windows-1252) não guarda."},
+        {current("\n<CC><Credor tipo=\"\xF0\x9F\x98\x80\">1</Credor></CC>"), 1,
+         "Caractere não aceito na linha 3, campo Credor, atributo tipo: \U0001F600 (U+1F600), "
+         "que o banco de dados de análise (Windows-1252) não guarda."},
+        {current("\n<CC><\xE4\xB8\xAD>1</\xE4\xB8\xAD></CC>"), 1,
+         "Caractere não aceito na linha 3, campo 中: 中 (U+4E2D), que o banco de dados de "
+         "análise (Windows-1252) não guarda."},
+        {current("\n<\xC5\x81"
+                 "C><Credor>1</Credor></\xC5\x81"
+                 "C>"),
+         1,
+         "Caractere não aceito na linha 3, campo ŁC: Ł (U+0141), que o banco de dados de análise "
+         "(Windows-1252) não guarda."},
+        {ledger("\n" + ledgerRecord(controlAccount)), 2,
+         "Caractere não aceito na linha 3, campo ContaContabil: U+007F, um caractere de "
+         "controle."},
+        {ledger("\n" + ledgerRecord({"ContaContabil=9&#0;800", "SaldoFinal=1"})), 2,
+         "Arquivo XML mal formado!\rLINHA:3\rCOLUNA:36\rCAUSA DO ERRO:referência a um "
+         "caractere não permitido em XML (&#0;)"},
+    };
+    for (const auto& c : cases) {
+        QString result = outcome(c.bytes, c.Num);
+        if (result.isEmpty())
+            result = cur(0, "CORRENTE");
+        EXPECT_EQ(result, c.result) << c.bytes.left(120).toStdString();
+    }
+}
+
+// Each record's values are gathered from everything beneath it, records inside it included: a
+// long chain of records in records would be read over and over, so it is refused.
+TEST_F(Carregar, RecordsInsideRecordsAreReadUpToALimit)
+{
+    const auto chain = [](int depth, const QByteArray& list, const QByteArray& record) {
+        return QByteArray("<" + record + "><Credor>1</Credor><" + list + ">").repeated(depth) +
+               QByteArray("</" + list + "></" + record + ">").repeated(depth);
+    };
+    const int limit = intake::XmlIntake::maxRecordNesting;
+    EXPECT_EQ(outcome(current(chain(limit, "ContasCorrentes", "CC")), 1), "");
+    EXPECT_EQ(intake->CdsArq1.recordCount(), limit);
+    EXPECT_EQ(cur(limit - 1, "CORRENTE"), "   1     ");
+
+    EXPECT_EQ(outcome(current("\n" + chain(limit + 1, "ContasCorrentes", "CC")), 1),
+              "Arquivo XML recusado: registro dentro de registro em mais de 8 níveis na linha 3 "
+              "(elemento CC).");
+    EXPECT_EQ(outcome(ledger(chain(5000, "MovimentoMensal", "MovimentoContabil")), 2),
+              "Arquivo XML recusado: registro dentro de registro em mais de 8 níveis na linha 2 "
+              "(elemento MovimentoContabil).");
+    EXPECT_EQ(seams.waits.open, 0);
+
+    // Siblings are not nested: many records at one level load.
+    EXPECT_EQ(outcome(current(QByteArray("<CC><Credor>1</Credor></CC>").repeated(3 * limit)), 1),
+              "");
+    EXPECT_EQ(intake->CdsArq1.recordCount(), 3 * limit);
+}
+
+// Every row knows the record element it came from, so a refusal found after the walk can name
+// the line.
+TEST_F(Carregar, RowsRememberTheirRecordElement)
+{
+    QList<QByteArray> open = complete;
+    open.removeAt(6);
+    load(ledger(ledgerRecord(complete) + "\n" + ledgerRecord(open) + "\n" +
+                ledgerRecord({"SaldoFinal=1", "NatFinal=C"})),
+         2);
+    ASSERT_EQ(intake->CdsArqContabil.recordCount(), 2);
+    const intake::XmlDocument& doc = intake->XMLDoc;
+    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArqContabil.source(0))), 2);
+    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArqContabil.source(1))), 4); // completed there
+
+    load(current("<CC><Credor>1</Credor></CC>\n<CC><Credor>2</Credor></CC>"), 1);
+    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArq1.source(1))), 3);
 }

@@ -88,15 +88,15 @@ TEST(RecordSet, IndexFieldNamesOrderTheRowsStably)
 {
     RecordSet ledger(intake::ledgerLayout());
     ledger.recreate();
-    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "2"}, {"SALDOFINAL", "a"}});
-    addRow(ledger, {{"ENTIDADE", "9"}, {"CONTACONTABIL", "3"}, {"SALDOFINAL", "b"}});
-    addRow(ledger, {{"ENTIDADE", ""}, {"CONTACONTABIL", "9"}, {"SALDOFINAL", "c"}});
-    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"SALDOFINAL", "d"}});
-    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"SALDOFINAL", "e"}});
+    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "2"}, {"NATFINAL", "a"}});
+    addRow(ledger, {{"ENTIDADE", "9"}, {"CONTACONTABIL", "3"}, {"NATFINAL", "b"}});
+    addRow(ledger, {{"ENTIDADE", ""}, {"CONTACONTABIL", "9"}, {"NATFINAL", "c"}});
+    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"NATFINAL", "d"}});
+    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"NATFINAL", "e"}});
     ledger.setIndexFieldNames("ENTIDADE;CONTACONTABIL");
     QString order;
     for (qsizetype i = 0; i < ledger.recordCount(); ++i)
-        order += ledger.text(i, "SALDOFINAL");
+        order += ledger.text(i, "NATFINAL");
     EXPECT_EQ(order, "cbdea"); // empty first, 9 before 10, equal keys in stored order
 
     RecordSet current = openCurrentAccounts();

@@ -50,7 +50,7 @@ TEST_F(XmlDocumentTest, AccentedTextArrivesUnchangedInEveryEncoding)
     };
     for (const auto& c : cases) {
         doc.load(file(c.bytes));
-        EXPECT_EQ(intake::elementText(doc.documentElement().first_child()), c.text)
+        EXPECT_EQ(doc.text(doc.documentElement().first_child()), c.text)
             << c.bytes.left(45).toStdString();
     }
 }
@@ -101,13 +101,13 @@ TEST_F(XmlDocumentTest, TextElementsAndNamesAsWritten)
     } cases[] = {{"A", true}, {"B", false}, {"C", false}, {"D", false}, {"E", false}, {"F", true}};
     for (const auto& c : cases)
         EXPECT_EQ(intake::isTextElement(root.child(c.name)), c.text) << c.name;
-    EXPECT_EQ(intake::elementText(root.child("F")), QStringLiteral("1 & é"));
-    EXPECT_THROW(intake::elementText(root.child("E")), ui::Error);
+    EXPECT_EQ(doc.text(root.child("F")), QStringLiteral("1 & é"));
+    EXPECT_THROW(doc.text(root.child("E")), ui::Error);
 }
 
-// A DOCTYPE can name files or declare entities: none is read or expanded, and a declared entity
-// stays in the text as written.
-TEST_F(XmlDocumentTest, NothingOutsideTheFileIsReadAndNoEntityIsExpanded)
+// Nothing outside the file is read, and no entity is ever expanded or kept as written: a
+// document that declares one, or refers to one XML does not predefine, is refused.
+TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
 {
     file("<!ENTITY ano \"2014\">\n", "ext.dtd");
     file("2014", "ano.txt");
@@ -121,14 +121,79 @@ TEST_F(XmlDocumentTest, NothingOutsideTheFileIsReadAndNoEntityIsExpanded)
 
     const struct {
         QByteArray bytes;
-        QString text;
+        QString result; // the text of b, or the message refusing the document
     } cases[] = {
-        {"<!DOCTYPE a SYSTEM \"ext.dtd\"><a><b>&ano;</b></a>", "&ano;"},
-        {"<!DOCTYPE a [<!ENTITY ano SYSTEM \"ano.txt\">]><a><b>&ano;</b></a>", "&ano;"},
-        {laughs, "&l9;"},
+        {"<!DOCTYPE a [<!ENTITY acc \"100000000\">]><a><b>&acc;</b></a>",
+         "Arquivo XML recusado: o DOCTYPE declara <!ENTITY na linha 1. Os arquivos do AUDESP não "
+         "declaram entidades nem atributos."},
+        {"<!DOCTYPE a [<!ENTITY ano SYSTEM \"ano.txt\">]><a><b>&ano;</b></a>",
+         "Arquivo XML recusado: o DOCTYPE declara <!ENTITY na linha 1. Os arquivos do AUDESP não "
+         "declaram entidades nem atributos."},
+        {laughs, "Arquivo XML recusado: o DOCTYPE declara <!ENTITY na linha 3. Os arquivos do "
+                 "AUDESP não declaram entidades nem atributos."},
+        {"<!DOCTYPE a SYSTEM \"ext.dtd\">\n<a>\n<b>x\ny &ano;</b></a>",
+         "Arquivo XML recusado: referência à entidade &ano; na linha 4. Só são aceitas as "
+         "entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)."},
+        {"<a><b>&acc;</b></a>",
+         "Arquivo XML recusado: referência à entidade &acc; na linha 1. Só são aceitas as "
+         "entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)."},
+        // A NUL reference would cut the value where it stands.
+        {"<a>\n<b>9&#0;800.51</b></a>",
+         "Arquivo XML mal formado!\rLINHA:2\rCOLUNA:5\rCAUSA DO ERRO:referência a um caractere "
+         "não permitido em XML (&#0;)"},
+        {"<a><b>&#x1F;</b></a>", "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:7\rCAUSA DO "
+                                 "ERRO:referência a um caractere não permitido em XML (&#x1F;)"},
+        {"<a><b>&#99999999999;</b></a>",
+         "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:7\rCAUSA DO ERRO:referência a um caractere "
+         "não permitido em XML (&#99999999999;)"},
+        {"<a><b>1 & 2</b></a>",
+         "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:9\rCAUSA DO ERRO:caractere & fora de uma "
+         "referência"},
+        {"<a><b>&#x;</b></a>", "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:7\rCAUSA DO "
+                               "ERRO:referência de caractere mal formada"},
+        // What the document escapes is text like any other.
+        {"<a><b>&amp;acc; &lt;&gt;&quot;&apos; &#233;&#xe9;&#x1F600;</b></a>",
+         QString::fromUtf8("&acc; <>\"' éé\U0001F600")},
     };
     for (const auto& c : cases) {
-        doc.load(file(c.bytes));
-        EXPECT_EQ(intake::elementText(doc.documentElement().child("b")), c.text);
+        QString result;
+        try {
+            doc.load(file(c.bytes));
+            result = doc.text(doc.documentElement().child("b"));
+        } catch (const ui::Error& e) {
+            result = e.message();
+        }
+        EXPECT_EQ(result, c.result) << c.bytes.left(60).toStdString();
     }
+}
+
+TEST_F(XmlDocumentTest, AttributeReferencesAreReadLikeTexts)
+{
+    doc.load(file("<a x=\"1 &amp; &#50;\" y=\"&e;\"/>"));
+    const pugi::xml_node a = doc.documentElement();
+    EXPECT_EQ(doc.attributeText(a.attribute("x")), "1 & 2");
+    try {
+        doc.attributeText(a.attribute("y"));
+        ADD_FAILURE();
+    } catch (const ui::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Arquivo XML recusado: referência à entidade &e; na "
+                                           "linha 1."));
+    }
+}
+
+TEST_F(XmlDocumentTest, LinesAndOffsetsFindTheirNodesAgain)
+{
+    // Line ends of every kind, a multi-byte character and a DOCTYPE before the element.
+    doc.load(file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!DOCTYPE a>\r<a>\n"
+                  "<b>\xe9</b>\r\n<c\n  x=\"1\">2</c></a>"));
+    const pugi::xml_node root = doc.documentElement();
+    const pugi::xml_node c = root.child("c");
+    EXPECT_EQ(doc.lineOf(root), 3);
+    EXPECT_EQ(doc.lineOf(root.child("b")), 4);
+    EXPECT_EQ(doc.lineOf(root.child("b").first_child()), 4);
+    EXPECT_EQ(doc.lineOf(c), 5);
+    EXPECT_EQ(doc.lineOf(c.attribute("x")), 6);
+    EXPECT_EQ(doc.elementAt(doc.offsetOf(c)), c);
+    EXPECT_EQ(doc.elementAt(doc.offsetOf(root)), root);
+    EXPECT_FALSE(doc.elementAt(doc.offsetOf(c) + 1));
 }

@@ -168,6 +168,7 @@ TEST(DocumentGenerator, ValidatesAgainstTheSchemaItNames)
                 cases.push_back({kind, month, encoding, true});
         }
         cases.push_back({kind, 5, "windows-1252", false});
+        cases.push_back({kind, 6, "UTF-16", true});
     }
 
     for (const Case& c : cases) {
@@ -366,7 +367,9 @@ TEST(DocumentGenerator, RefusesOptionsItCannotHonour)
         options.month = month;
         EXPECT_THROW(generateDocument(options), std::invalid_argument) << month;
     }
-    DocumentOptions options;
-    options.encoding = QStringLiteral("UTF-16");
-    EXPECT_THROW(generateDocument(options), std::invalid_argument);
+    for (const char* encoding : {"X-NOPE", "US-ASCII"}) { // US-ASCII lacks the accents
+        DocumentOptions options;
+        options.encoding = QString::fromLatin1(encoding);
+        EXPECT_THROW(generateDocument(options), std::invalid_argument) << encoding;
+    }
 }

@@ -3,6 +3,7 @@
 #include "demo/ChartOfAccounts.h"
 
 #include <QDate>
+#include <QStringEncoder>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <array>
@@ -213,13 +214,18 @@ QDate creationDate(int year, int month)
 
 QByteArray encoded(const QString& text, const QString& encoding)
 {
-    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        return text.toUtf8();
-    // Every character written here lies in Latin-1, where windows-1252 has the same bytes.
-    if (encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0 ||
-        encoding.compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) == 0)
-        return text.toLatin1();
-    throw std::invalid_argument("unsupported encoding: " + encoding.toStdString());
+    // UTF-16 and UTF-32 named without a byte order start with a byte-order mark that says it.
+    const bool withMark = encoding.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) == 0 ||
+                          encoding.compare(QLatin1String("UTF-32"), Qt::CaseInsensitive) == 0;
+    QStringEncoder encoder(encoding.toLatin1().constData(), withMark
+                                                                ? QStringConverter::Flag::WriteBom
+                                                                : QStringConverter::Flag::Default);
+    if (!encoder.isValid())
+        throw std::invalid_argument("unsupported encoding: " + encoding.toStdString());
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        throw std::invalid_argument("the document cannot be written in " + encoding.toStdString());
+    return bytes;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ struct DocumentOptions {
     int entity = 12345;
     int records = 100;
     unsigned seed = 1;
-    QString encoding = QStringLiteral("ISO-8859-1"); // or "UTF-8", "windows-1252"
+    QString encoding = QStringLiteral("ISO-8859-1"); // or "UTF-8", "UTF-16", "windows-1252"...
     // Faults of this month, as 0-based record indexes. An index names the same record (same
     // account and identifying values) in every month, whatever else is left out.
     std::vector<int> discontinuities; // initial balance shifted by 12.34 from last month's final
@@ -37,8 +37,8 @@ struct DocumentOptions {
 // adds up: final = initial + debit - credit, debit and credit swapped for credit-nature accounts.
 // Identifying values cycle, so very large documents repeat keys unless the shape is realistic;
 // sums per key still continue.
-// Throws std::invalid_argument for a month outside 1..14, a negative record count or an
-// encoding other than the three above.
+// Throws std::invalid_argument for a month outside 1..14, a negative record count, an encoding
+// the converters do not know or one that lacks a character of the document.
 QByteArray generateDocument(const DocumentOptions& options);
 
 } // namespace tools
