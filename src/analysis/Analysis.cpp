@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/ImportTransaction.h"
 #include "data/Win1252.h"
+#include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
 
@@ -61,6 +62,17 @@ QList<WrittenField> balanceFields(intake::RecordSet& records)
     QList<WrittenField> fields;
     for (const data::ColumnDef& c : data::balanceColumns())
         fields.append({records.fieldIndex(c.name), c.kind});
+    return fields;
+}
+
+// The record fields of the keys the stored months are read back grouped by.
+QStringList groupedKeyFields(const AnalysisDescription& d)
+{
+    QStringList fields;
+    for (const QString& column : d.groupBy.split(u',', Qt::SkipEmptyParts))
+        for (const auto& [tableColumn, recordField] : d.writtenKeys)
+            if (tableColumn == column.trimmed())
+                fields << recordField;
     return fields;
 }
 
@@ -318,6 +330,13 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
             return std::nullopt;
         }
         group = int(month);
+        // The month is read back summed per key: sums that would not fit are refused now.
+        if (d_.sumsGroups) {
+            if (const auto overflow =
+                    intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns))
+                throw ui::Error(
+                    intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
+        }
     }
 
     ImportSummary summary;

@@ -162,3 +162,33 @@ TEST_F(CurrentAccountImport, MonthFourteenShowsWithoutThousandsSeparators)
     EXPECT_EQ(shown("SALDOINICIAL14"), QStringList{"1234567,80"});
     QLocale::setDefault(QLocale::c());
 }
+
+// One current account's records of a month are read back summed; a document whose sums would
+// not fit NUMERIC(18,2) is refused before the month is deleted. Amounts go in exactly.
+TEST_F(CurrentAccountImport, SumsThatCannotBeReadBackAreRefusedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(import("fev.xml", currentAccounts("2", {balance("01",
+                                                                "000000000000000000000000"
+                                                                "00000000000000000001.5",
+                                                                "99999999999999.99")})));
+    EXPECT_EQ(amount(*analysis, "01", "SALDOINICIAL2"), "1.50");
+    const QStringList before = table("MES, CORRENTE");
+
+    const QList<documents::Record> maximum(101, balance("01", "0.00", "99999999999999.99"));
+    try {
+        import("fev-max.xml", currentAccounts("2", maximum));
+        ADD_FAILURE();
+    } catch (const ui::Error& e) {
+        EXPECT_EQ(e.message(), "Valor inválido na linha 105, campo SaldoFinal: 99999999999999.99 "
+                               "(somado aos demais valores desse campo da mesma conta no mês, "
+                               "ultrapassa o limite de NUMERIC(18,2)).");
+    }
+    EXPECT_EQ(table("MES, CORRENTE"), before);
+
+    // Other current accounts have sums of their own.
+    QList<documents::Record> split = maximum.mid(0, 100);
+    split << balance("02", "0.00", "99999999999999.99");
+    ASSERT_TRUE(import("fev-split.xml", currentAccounts("2", split)));
+    EXPECT_EQ(amount(*analysis, "01", "SALDOFINAL2"), "9999999999999999.00");
+    EXPECT_EQ(amount(*analysis, "02", "SALDOFINAL2"), "99999999999999.99");
+}

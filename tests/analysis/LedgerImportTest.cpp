@@ -207,6 +207,65 @@ TEST_F(LedgerImport, RefusalsChangeNothing)
     EXPECT_EQ(table(), before);
 }
 
+// A value that cannot be stored exactly as written, or sums the grid could not read back, refuse
+// the document before the month is deleted; the stored months still read.
+TEST_F(LedgerImport, DocumentsWithValuesThatCannotBeStoredChangeNothing)
+{
+    DocumentOptions march;
+    march.month = 3;
+    march.records = 4;
+    ASSERT_TRUE(import(document("marco.xml", march)));
+    const QStringList before = table();
+    const QByteArray generated = tools::generateDocument(march);
+    const auto withFirstFinal = [&](const QByteArray& text) {
+        QByteArray doc = generated;
+        const int at = doc.indexOf("<SaldoFinal>") + 12;
+        return doc.replace(at, doc.indexOf('<', at) - at, text);
+    };
+    // One account's record over and over, each final balance at the schema's maximum.
+    const auto repeatedMaximum = [&](int times) {
+        QByteArray doc = withFirstFinal("99999999999999.99");
+        const int from = doc.indexOf("<MovimentoContabil>");
+        const int to = doc.indexOf("</MovimentoContabil>") + 20;
+        return doc.replace(from, doc.lastIndexOf("</MovimentoContabil>") + 20 - from,
+                           doc.mid(from, to - from).repeated(times));
+    };
+    const struct {
+        QByteArray document;
+        bool validate;
+        QString message;
+    } cases[] = {
+        {withFirstFinal("12,50"), false,
+         "Valor inválido na linha 19, campo SaldoFinal: 12,50 (não é um número decimal)."},
+        {withFirstFinal("12.345"), false,
+         "Valor inválido na linha 19, campo SaldoFinal: 12.345 (mais de duas casas decimais)."},
+        {withFirstFinal("1E2"), false,
+         "Valor inválido na linha 19, campo SaldoFinal: 1E2 (não é um número decimal)."},
+        {repeatedMaximum(101), true,
+         "Valor inválido na linha 919, campo SaldoFinal: 99999999999999.99 (somado aos demais "
+         "valores desse campo da mesma conta no mês, ultrapassa o limite de NUMERIC(18,2))."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        try {
+            import(document(QStringLiteral("recusado%1.xml").arg(++n), c.document), c.validate);
+            ADD_FAILURE() << c.message.toStdString();
+        } catch (const ui::Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(table(), before);
+        EXPECT_EQ(seams.waits.open, 0);
+    }
+    ledger->reopen();
+    EXPECT_EQ(ledger->view().rowCount(), 4);
+
+    // At the limit the month is stored, and its sum reads back exactly.
+    ASSERT_TRUE(import(document("maximo.xml", repeatedMaximum(100))));
+    EXPECT_EQ(ledger->view().rowCount(), 1);
+    EXPECT_EQ(ledger->view().value(0, "SALDOFINAL3").value<data::Amount>().toPlainText(),
+              "9999999999999999.00");
+}
+
 TEST_F(LedgerImport, ClearAsksFirst)
 {
     DocumentOptions march;
