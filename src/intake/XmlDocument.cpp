@@ -61,6 +61,39 @@ char predefined(std::string_view name)
     return 0;
 }
 
+// The parser's cause, in the person's language.
+QString causeOf(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("marcação não reconhecida");
+    case pugi::status_bad_pi:
+        return QStringLiteral("instrução de processamento ou declaração XML mal formada");
+    case pugi::status_bad_comment:
+        return QStringLiteral("comentário mal formado");
+    case pugi::status_bad_cdata:
+        return QStringLiteral("seção CDATA mal formada");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("DOCTYPE mal formado");
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("texto mal formado");
+    case pugi::status_bad_start_element:
+        return QStringLiteral("marca de início de elemento mal formada");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("atributo mal formado");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("marca de fim de elemento mal formada");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("a marca de fim não corresponde à marca de início");
+    case pugi::status_no_document_element:
+        return QStringLiteral("nenhum elemento raiz encontrado");
+    case pugi::status_out_of_memory:
+        return QStringLiteral("memória insuficiente");
+    default:
+        return QStringLiteral("erro interno do leitor de XML (%1)").arg(int(status));
+    }
+}
+
 int digitValue(char c, bool hex)
 {
     if (c >= '0' && c <= '9')
@@ -93,7 +126,7 @@ void XmlDocument::load(const QString& path)
         document_.reset();
         const TextPosition at = positionAt(result.offset);
         text_.clear();
-        throw ui::Error(malformedDocumentMessage(at, QString::fromUtf8(result.description())));
+        throw ui::Error(malformedDocumentMessage(at, causeOf(result.status)));
     }
     active_ = true;
 }
@@ -119,7 +152,7 @@ QString XmlDocument::decoded(const char* raw) const
     // Where a fault inside the text is: the text's own position, then its line ends.
     const auto positionOfByte = [this, raw](const char* at) {
         TextPosition p = positionAt(offsetOfText(raw));
-        for (const char* c = raw; c < at; ++c) {
+        for (const char* c = raw; p.line > 0 && c < at; ++c) {
             if (*c == '\n') {
                 ++p.line;
                 p.column = 1;

@@ -58,7 +58,8 @@ TEST_F(XmlDocumentTest, AccentedTextArrivesUnchangedInEveryEncoding)
 TEST_F(XmlDocumentTest, NotWellFormedNamesLineColumnAndCause)
 {
     EXPECT_EQ(loadError("<?xml version=\"1.0\"?>\n<a>\n  <b>x</c>\n</a>\n").toStdString(),
-              "Arquivo XML mal formado!\rLINHA:3\rCOLUNA:9\rCAUSA DO ERRO:Start-end tags mismatch");
+              "Arquivo XML mal formado!\rLINHA:3\rCOLUNA:9\rCAUSA DO ERRO:a marca de fim não "
+              "corresponde à marca de início");
     EXPECT_FALSE(doc.isActive());
 
     // Columns count characters, whatever the encoding spent on them.
@@ -70,7 +71,7 @@ TEST_F(XmlDocumentTest, NotWellFormedNamesLineColumnAndCause)
          "LINHA:2\rCOLUNA:12\r"},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xc3\xa9\xc3\xa9\xc3\xa9<b></a>",
          "LINHA:2\rCOLUNA:12\r"},
-        {"", "LINHA:1\rCOLUNA:1\rCAUSA DO ERRO:No document element found"},
+        {"", "LINHA:1\rCOLUNA:1\rCAUSA DO ERRO:nenhum elemento raiz encontrado"},
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20), "CAUSA DO ERRO:"},
         {"<a x=\"1></a>", "CAUSA DO ERRO:"},
     };
