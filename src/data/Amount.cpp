@@ -90,12 +90,21 @@ QString Amount::toPlainText() const
 {
     if (isEmpty())
         return {};
+    // Written by hand: imports and listings write millions of them.
     const qint64 c = *cents_;
-    const quint64 magnitude = c < 0 ? quint64(-(c + 1)) + 1 : quint64(c);
-    return QStringLiteral("%1%2.%3")
-        .arg(c < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    quint64 magnitude = c < 0 ? quint64(-(c + 1)) + 1 : quint64(c);
+    char16_t digits[24];
+    char16_t* at = digits + 24;
+    for (int i = 0; i < 2; ++i, magnitude /= 10)
+        *--at = char16_t(u'0' + magnitude % 10);
+    *--at = u'.';
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (c < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), digits + 24 - at);
 }
 
 QString Amount::toDisplayText(const QLocale& locale, bool grouping) const

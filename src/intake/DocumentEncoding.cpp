@@ -6,7 +6,9 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <array>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace intake {
@@ -423,6 +425,69 @@ QString refusalOf(const DocumentStart& start)
     return {};
 }
 
+namespace {
+
+// The UTF-8 of every byte of a single-byte code page, for documents far larger than their
+// decoding into UTF-16 should cost. A byte that is not a character XML allows on its own gets
+// no entry; a document that has one takes the general way, which tells what is wrong.
+struct SingleByteTable {
+    std::array<std::array<char, 4>, 256> utf8{};
+    std::array<quint8, 256> length{}; // 0: no entry
+};
+
+std::optional<SingleByteTable> buildSingleByteTable(const QByteArray& name)
+{
+    SingleByteTable table;
+    for (int b = 0; b < 256; ++b) {
+        QStringDecoder decoder(name.constData());
+        const char byte = char(b);
+        const QString text = decoder(QByteArrayView(&byte, 1));
+        if (decoder.hasError() || text.size() != 1 || text[0].isSurrogate())
+            continue;
+        const char16_t code = text[0].unicode();
+        // Only a code page that keeps ASCII as it is.
+        if (b < 0x80 && code != char16_t(b))
+            return std::nullopt;
+        if (!isXmlChar(code))
+            continue;
+        const QByteArray utf8 = text.toUtf8();
+        std::copy(utf8.begin(), utf8.end(), table.utf8[std::size_t(b)].begin());
+        table.length[std::size_t(b)] = quint8(utf8.size());
+    }
+    return table;
+}
+
+const std::optional<SingleByteTable>& singleByteTable(const QByteArray& name)
+{
+    static std::map<QByteArray, std::optional<SingleByteTable>> tables;
+    auto found = tables.find(name);
+    if (found == tables.end())
+        found = tables.emplace(name, buildSingleByteTable(name)).first;
+    return found->second;
+}
+
+// The bytes as UTF-8 through the table, sized exactly; nullopt when a byte has no entry.
+std::optional<QByteArray> throughTable(const QByteArray& bytes, const SingleByteTable& table)
+{
+    qsizetype size = 0;
+    for (const char b : bytes) {
+        const quint8 length = table.length[static_cast<unsigned char>(b)];
+        if (length == 0)
+            return std::nullopt;
+        size += length;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    for (const char b : bytes) {
+        const auto i = static_cast<unsigned char>(b);
+        for (quint8 k = 0; k < table.length[i]; ++k)
+            *to++ = table.utf8[i][k];
+    }
+    return out;
+}
+
+} // namespace
+
 QByteArray decodeToUtf8(QByteArray bytes, const DocumentEncoding& encoding)
 {
     if (!encoding.supported)
@@ -435,12 +500,18 @@ QByteArray decodeToUtf8(QByteArray bytes, const DocumentEncoding& encoding)
             throw ui::Error(malformedDocumentMessage(positionOf(bytes, fault), cause));
         return bytes;
     }
+    if (const auto& table = singleByteTable(encoding.name))
+        if (std::optional<QByteArray> utf8 = throughTable(bytes, *table))
+            return *std::move(utf8);
     QStringDecoder decoder(encoding.name.constData());
     const QString text = decoder(bytes);
+    bytes = {};
     const qsizetype fault = firstTextFault(text, decoder.hasError(), cause);
     if (fault >= 0)
         throw ui::Error(malformedDocumentMessage(positionInText(text, fault), cause));
-    return text.toUtf8();
+    QByteArray utf8 = text.toUtf8();
+    utf8.squeeze(); // the conversion reserves three bytes a character
+    return utf8;
 }
 
 QString entityReferenceMessage(const QString& name, qint64 line)

@@ -28,17 +28,19 @@ struct Sums {
     }
 };
 
-QString keyOf(RecordSet& records, qsizetype row, const std::vector<int>& keyFields)
+// The key as the database groups it: texts in its code page without trailing blanks.
+QByteArray keyOf(RecordSet& records, qsizetype row, const std::vector<int>& keyFields)
 {
-    QString key;
+    QByteArray key;
     for (const int field : keyFields) {
-        QString text = records.text(row, field);
+        QByteArray text = records.type(field) == FieldDef::String
+                              ? records.bytes(row, field)
+                              : records.text(row, field).toLatin1();
         qsizetype end = text.size();
-        while (end > 0 && text[end - 1] == u' ')
+        while (end > 0 && text[end - 1] == ' ')
             --end;
-        text.truncate(end);
-        key += text;
-        key += QChar(0x1F); // never in a stored text
+        key.append(text.constData(), end);
+        key += char(0x1F); // never in a stored text
     }
     return key;
 }
@@ -53,14 +55,20 @@ std::optional<SumOverflow> firstSumOverflow(RecordSet& records, const QStringLis
         keys.push_back(records.fieldIndex(field));
     for (const QString& field : amountFields)
         amounts.push_back(records.fieldIndex(field));
-    QHash<QString, std::vector<Sums>> sums;
+    // Each key's sums side by side, the key's number into them.
+    QHash<QByteArray, qsizetype> numbers;
+    std::vector<Sums> sums;
     const qsizetype count = records.recordCount();
     for (qsizetype row = 0; row < count; ++row) {
-        std::vector<Sums>& key = sums[keyOf(records, row, keys)];
-        key.resize(amounts.size());
+        auto found = numbers.constFind(keyOf(records, row, keys));
+        if (found == numbers.cend()) {
+            found = numbers.insert(keyOf(records, row, keys), qsizetype(sums.size()));
+            sums.resize(sums.size() + amounts.size());
+        }
+        Sums* key = sums.data() + *found;
         for (qsizetype f = 0; f < amountFields.size(); ++f) {
             const data::Amount value = records.amount(row, amounts[std::size_t(f)]);
-            if (!value.isEmpty() && !key[std::size_t(f)].add(value.cents()))
+            if (!value.isEmpty() && !key[f].add(value.cents()))
                 return SumOverflow{row, amountFields[f], value};
         }
     }
@@ -80,7 +88,7 @@ QString sumOverflowMessage(const XmlDocument& document, RecordSet& records,
             element = node;
         return Visit::Descend;
     });
-    const qint64 line = element ? document.lineOf(element.first_child()) : document.lineOf(record);
+    const qint64 line = element ? document.lineOf(TextOf{element}) : document.lineOf(record);
     return QStringLiteral("Valor inválido na linha %1, campo %2: %3 (somado aos demais valores "
                           "desse campo da mesma conta no mês, ultrapassa o limite de "
                           "NUMERIC(18,2)).")

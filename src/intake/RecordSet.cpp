@@ -1,14 +1,51 @@
 #include "intake/RecordSet.h"
 
+#include "data/Win1252.h"
 #include "ui/Errors.h"
 
 #include <algorithm>
-#include <limits>
+#include <array>
 #include <numeric>
 
 namespace intake {
 
-RecordSet::RecordSet(std::vector<FieldDef> layout) : layout_(std::move(layout)) {}
+namespace {
+
+// The code point of each byte of the code page: texts sort as they would decoded.
+const std::array<char16_t, 256>& codePoints()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            t[std::size_t(b)] = data::fromWin1252(&byte, 1).at(0).unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+int compareTexts(const char* a, quint32 aLength, const char* b, quint32 bLength)
+{
+    const auto& code = codePoints();
+    const quint32 n = std::min(aLength, bLength);
+    for (quint32 i = 0; i < n; ++i) {
+        const char16_t x = code[static_cast<unsigned char>(a[i])];
+        const char16_t y = code[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+}
+
+} // namespace
+
+RecordSet::RecordSet(std::vector<FieldDef> layout)
+    : layout_(std::move(layout)), shared_(layout_.size())
+{
+    for (std::size_t i = 0; i < layout_.size(); ++i)
+        byName_.insert(layout_[i].name, int(i));
+}
 
 void RecordSet::recreate()
 {
@@ -19,13 +56,21 @@ void RecordSet::recreate()
 void RecordSet::close()
 {
     open_ = false;
-    rows_.clear();
-    pending_.reset();
-    order_.clear();
+    // The memory goes back, not only the rows.
+    std::vector<Slot>().swap(slots_);
+    std::vector<qint64>().swap(sources_);
+    std::string().swap(texts_);
+    for (auto& map : shared_)
+        std::unordered_map<std::string, quint32>().swap(map);
+    hasPending_ = false;
+    std::vector<qsizetype>().swap(order_);
 }
 
 int RecordSet::fieldIndex(const QString& name) const
 {
+    // Callers name fields as the layout writes them; any other case is looked for in turn.
+    if (const auto found = byName_.constFind(name); found != byName_.cend())
+        return *found;
     for (std::size_t i = 0; i < layout_.size(); ++i) {
         if (layout_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -40,44 +85,81 @@ void RecordSet::requireOpen() const
             QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
+RecordSet::Slot RecordSet::nullSlot(int field) const
+{
+    Slot slot{};
+    if (layout_[std::size_t(field)].type == FieldDef::String)
+        slot.text = {0, kNullText};
+    else
+        slot.number = kNull;
+    return slot;
+}
+
 void RecordSet::append()
 {
     requireOpen();
     settle();
-    pending_.emplace(Row{std::vector<QVariant>(layout_.size())});
+    pending_.resize(layout_.size());
+    for (std::size_t i = 0; i < layout_.size(); ++i)
+        pending_[i] = nullSlot(int(i));
+    pendingSource_ = -1;
+    hasPending_ = true;
     pendingModified_ = false;
 }
 
-RecordSet::Row& RecordSet::pendingRow()
+RecordSet::Slot* RecordSet::pendingRow()
 {
-    if (!pending_)
+    if (!hasPending_)
         throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
-    return *pending_;
+    return pending_.data();
+}
+
+RecordSet::Slot RecordSet::storeText(int field, const QByteArray& bytes)
+{
+    // Offsets are 32 bits: four gigabytes of text, far beyond any document the parser holds.
+    if (texts_.size() + std::size_t(bytes.size()) >= kNullText)
+        throw ui::Error(QStringLiteral("O documento é grande demais para ser carregado."));
+    Slot slot{};
+    slot.text.length = quint32(bytes.size());
+    if (layout_[std::size_t(field)].shared) {
+        std::string key(bytes.constData(), std::size_t(bytes.size()));
+        auto& map = shared_[std::size_t(field)];
+        const auto found = map.find(key);
+        if (found != map.end()) {
+            slot.text.offset = found->second;
+            return slot;
+        }
+        slot.text.offset = quint32(texts_.size());
+        map.emplace(std::move(key), slot.text.offset);
+    } else {
+        slot.text.offset = quint32(texts_.size());
+    }
+    texts_.append(bytes.constData(), std::size_t(bytes.size()));
+    return slot;
 }
 
 void RecordSet::setText(const QString& field, const QString& text)
 {
     const int i = fieldIndex(field);
-    Row& row = pendingRow();
+    Slot* row = pendingRow();
     const FieldDef& def = layout_[std::size_t(i)];
-    QVariant value;
     if (def.type == FieldDef::String) {
-        value = text.left(def.width);
+        row[i] = storeText(i, data::toWin1252(text.left(def.width)));
     } else if (def.type == FieldDef::Amount) {
         const std::optional<data::Amount> amount = data::Amount::parse(text);
         if (!amount)
             throw ui::ConversionError(
                 QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        if (!amount->isEmpty())
-            value = QVariant::fromValue(*amount);
+        row[i].number = amount->isEmpty() ? kNull : amount->cents();
     } else if (!text.isEmpty()) {
         const qint64 number = ui::toInteger(text);
         if (number < std::numeric_limits<qint32>::min() ||
             number > std::numeric_limits<qint32>::max())
             throw ui::ConversionError::notInteger(text);
-        value = number;
+        row[i].number = number;
+    } else {
+        row[i].number = kNull;
     }
-    row.values[std::size_t(i)] = value;
     pendingModified_ = true;
 }
 
@@ -86,99 +168,117 @@ void RecordSet::setAmount(const QString& field, const data::Amount& amount)
     const int i = fieldIndex(field);
     if (layout_[std::size_t(i)].type != FieldDef::Amount)
         throw ui::DataAccessError(QStringLiteral("Field '%1' is not an amount").arg(field));
-    pendingRow().values[std::size_t(i)] =
-        amount.isEmpty() ? QVariant() : QVariant::fromValue(amount);
+    pendingRow()[i].number = amount.isEmpty() ? kNull : amount.cents();
     pendingModified_ = true;
 }
 
 void RecordSet::setSource(qint64 offset)
 {
-    pendingRow().source = offset;
+    pendingRow();
+    pendingSource_ = offset;
 }
 
 QString RecordSet::pendingText(const QString& field) const
 {
     const int i = fieldIndex(field);
-    if (!pending_)
+    if (!hasPending_)
         throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
-    return textOf(pending_->values[std::size_t(i)]);
+    return textOf(i, pending_[std::size_t(i)]);
 }
 
 void RecordSet::post()
 {
-    rows_.push_back(std::move(pendingRow()));
-    pending_.reset();
+    const Slot* row = pendingRow();
+    slots_.insert(slots_.end(), row, row + layout_.size());
+    sources_.push_back(pendingSource_);
+    hasPending_ = false;
     order_.clear();
 }
 
 void RecordSet::cancel()
 {
-    pending_.reset();
+    hasPending_ = false;
 }
 
 void RecordSet::settle()
 {
-    if (pending_ && pendingModified_)
+    if (hasPending_ && pendingModified_)
         post();
-    pending_.reset();
+    hasPending_ = false;
 }
 
 qsizetype RecordSet::recordCount()
 {
     requireOpen();
     settle();
-    return qsizetype(rows_.size());
+    return qsizetype(sources_.size());
 }
 
-const RecordSet::Row& RecordSet::rowAt(qsizetype row)
+const RecordSet::Slot* RecordSet::rowAt(qsizetype row)
 {
     requireOpen();
     settle();
-    if (row < 0 || row >= qsizetype(rows_.size()))
+    const qsizetype count = qsizetype(sources_.size());
+    if (row < 0 || row >= count)
         throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
+    const std::size_t width = layout_.size();
     if (indexFields_.empty())
-        return rows_[std::size_t(row)];
+        return slots_.data() + std::size_t(row) * width;
     if (order_.empty()) {
-        order_.resize(rows_.size());
+        order_.resize(std::size_t(count));
         std::iota(order_.begin(), order_.end(), qsizetype(0));
-        std::stable_sort(order_.begin(), order_.end(), [this](qsizetype a, qsizetype b) {
-            return lessByIndex(rows_[std::size_t(a)], rows_[std::size_t(b)]);
+        std::stable_sort(order_.begin(), order_.end(), [this, width](qsizetype a, qsizetype b) {
+            return lessByIndex(slots_.data() + std::size_t(a) * width,
+                               slots_.data() + std::size_t(b) * width);
         });
     }
-    return rows_[std::size_t(order_[std::size_t(row)])];
+    return slots_.data() + std::size_t(order_[std::size_t(row)]) * width;
 }
 
-bool RecordSet::lessByIndex(const Row& a, const Row& b) const
+bool RecordSet::lessByIndex(const Slot* a, const Slot* b) const
 {
     for (int f : indexFields_) {
-        const QVariant& x = a.values[std::size_t(f)];
-        const QVariant& y = b.values[std::size_t(f)];
-        // An empty field sorts first.
-        if (x.isValid() != y.isValid())
-            return !x.isValid();
-        if (!x.isValid())
-            continue;
-        if (layout_[std::size_t(f)].type == FieldDef::Integer) {
-            if (x.toLongLong() != y.toLongLong())
-                return x.toLongLong() < y.toLongLong();
-        } else if (layout_[std::size_t(f)].type == FieldDef::Amount) {
-            const qint64 cx = x.value<data::Amount>().cents(), cy = y.value<data::Amount>().cents();
-            if (cx != cy)
-                return cx < cy;
-        } else if (const int c = x.toString().compare(y.toString()); c != 0) {
-            return c < 0;
+        const Slot& x = a[f];
+        const Slot& y = b[f];
+        if (layout_[std::size_t(f)].type == FieldDef::String) {
+            // An empty field sorts first.
+            const bool xNull = x.text.length == kNullText, yNull = y.text.length == kNullText;
+            if (xNull != yNull)
+                return xNull;
+            if (xNull)
+                continue;
+            if (const int c = compareTexts(texts_.data() + x.text.offset, x.text.length,
+                                           texts_.data() + y.text.offset, y.text.length);
+                c != 0)
+                return c < 0;
+        } else if (x.number != y.number) {
+            return x.number < y.number; // NULL is the smallest number
         }
     }
     return false;
 }
 
-QString RecordSet::textOf(const QVariant& value) const
+QString RecordSet::textOf(int field, const Slot& slot) const
 {
-    if (!value.isValid())
-        return {};
-    if (value.metaType() == QMetaType::fromType<data::Amount>())
-        return value.value<data::Amount>().toPlainText();
-    return value.toString();
+    switch (layout_[std::size_t(field)].type) {
+    case FieldDef::String:
+        return slot.text.length == kNullText
+                   ? QString()
+                   : data::fromWin1252(texts_.data() + slot.text.offset, slot.text.length);
+    case FieldDef::Integer:
+        return slot.number == kNull ? QString() : QString::number(slot.number);
+    case FieldDef::Amount:
+        return slot.number == kNull ? QString()
+                                    : data::Amount::fromCents(slot.number).toPlainText();
+    }
+    return {};
+}
+
+QByteArray RecordSet::bytesOf(const Slot& slot) const
+{
+    return slot.text.length == kNullText
+               ? QByteArray()
+               : QByteArray(texts_.data() + slot.text.offset, qsizetype(slot.text.length));
 }
 
 QString RecordSet::text(qsizetype row, const QString& field)
@@ -188,7 +288,15 @@ QString RecordSet::text(qsizetype row, const QString& field)
 
 QString RecordSet::text(qsizetype row, int field)
 {
-    return textOf(rowAt(row).values.at(std::size_t(field)));
+    return textOf(field, rowAt(row)[field]);
+}
+
+QByteArray RecordSet::bytes(qsizetype row, int field)
+{
+    if (layout_[std::size_t(field)].type != FieldDef::String)
+        throw ui::DataAccessError(
+            QStringLiteral("Field '%1' is not a text").arg(layout_[std::size_t(field)].name));
+    return bytesOf(rowAt(row)[field]);
 }
 
 data::Amount RecordSet::amount(qsizetype row, const QString& field)
@@ -198,16 +306,26 @@ data::Amount RecordSet::amount(qsizetype row, const QString& field)
 
 data::Amount RecordSet::amount(qsizetype row, int field)
 {
-    const QVariant& value = rowAt(row).values.at(std::size_t(field));
     if (layout_[std::size_t(field)].type != FieldDef::Amount)
         throw ui::DataAccessError(
             QStringLiteral("Field '%1' is not an amount").arg(layout_[std::size_t(field)].name));
-    return value.isValid() ? value.value<data::Amount>() : data::Amount();
+    const qint64 cents = rowAt(row)[field].number;
+    return cents == kNull ? data::Amount() : data::Amount::fromCents(cents);
+}
+
+std::optional<qint64> RecordSet::integer(qsizetype row, int field)
+{
+    if (layout_[std::size_t(field)].type != FieldDef::Integer)
+        throw ui::DataAccessError(
+            QStringLiteral("Field '%1' is not an integer").arg(layout_[std::size_t(field)].name));
+    const qint64 number = rowAt(row)[field].number;
+    return number == kNull ? std::nullopt : std::optional<qint64>(number);
 }
 
 qint64 RecordSet::source(qsizetype row)
 {
-    return rowAt(row).source;
+    rowAt(row);
+    return sources_[std::size_t(indexFields_.empty() ? row : order_[std::size_t(row)])];
 }
 
 void RecordSet::setIndexFieldNames(const QString& names)
@@ -222,20 +340,20 @@ void RecordSet::setIndexFieldNames(const QString& names)
 const std::vector<FieldDef>& currentAccountLayout()
 {
     static const std::vector<FieldDef> layout{
-        {QStringLiteral("TAG"), FieldDef::String, 80},
-        {QStringLiteral("CAMPOS"), FieldDef::String, 200},
+        {QStringLiteral("TAG"), FieldDef::String, 80, true},
+        {QStringLiteral("CAMPOS"), FieldDef::String, 200, true},
         {QStringLiteral("MES"), FieldDef::Integer, 0},
-        {QStringLiteral("CONTA"), FieldDef::String, 20},
+        {QStringLiteral("CONTA"), FieldDef::String, 20, true},
         {QStringLiteral("ENTIDADE"), FieldDef::Integer, 0},
         {QStringLiteral("CORRENTE"), FieldDef::String, 200},
-        {QStringLiteral("NATINICIAL"), FieldDef::String, 1},
+        {QStringLiteral("NATINICIAL"), FieldDef::String, 1, true},
         {QStringLiteral("SALDOINICIAL"), FieldDef::Amount, 0},
         {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::Amount, 0},
         {QStringLiteral("MOVIMENTODEBITO"), FieldDef::Amount, 0},
         {QStringLiteral("SALDOFINAL"), FieldDef::Amount, 0},
-        {QStringLiteral("NOME_CONPLA"), FieldDef::String, 255},
-        {QStringLiteral("NATFINAL"), FieldDef::String, 1},
-        {QStringLiteral("SITUACAO"), FieldDef::String, 2}};
+        {QStringLiteral("NOME_CONPLA"), FieldDef::String, 255, true},
+        {QStringLiteral("NATFINAL"), FieldDef::String, 1, true},
+        {QStringLiteral("SITUACAO"), FieldDef::String, 2, true}};
     return layout;
 }
 
@@ -243,15 +361,15 @@ const std::vector<FieldDef>& ledgerLayout()
 {
     static const std::vector<FieldDef> layout{
         {QStringLiteral("ENTIDADE"), FieldDef::Integer, 0},
-        {QStringLiteral("CONTACONTABIL"), FieldDef::String, 20},
-        {QStringLiteral("NATINICIAL"), FieldDef::String, 1},
+        {QStringLiteral("CONTACONTABIL"), FieldDef::String, 20, true},
+        {QStringLiteral("NATINICIAL"), FieldDef::String, 1, true},
         {QStringLiteral("SALDOINICIAL"), FieldDef::Amount, 0},
         {QStringLiteral("MOVIMENTOCREDITO"), FieldDef::Amount, 0},
         {QStringLiteral("MOVIMENTODEBITO"), FieldDef::Amount, 0},
         {QStringLiteral("SALDOFINAL"), FieldDef::Amount, 0},
-        {QStringLiteral("NATFINAL"), FieldDef::String, 1},
+        {QStringLiteral("NATFINAL"), FieldDef::String, 1, true},
         {QStringLiteral("SITUACAO"), FieldDef::String, 2},
-        {QStringLiteral("NOME_CONPLA"), FieldDef::String, 90}};
+        {QStringLiteral("NOME_CONPLA"), FieldDef::String, 90, true}};
     return layout;
 }
 

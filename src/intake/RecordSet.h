@@ -2,10 +2,14 @@
 
 #include "data/Amount.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <limits>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace intake {
@@ -14,7 +18,8 @@ struct FieldDef {
     enum Type { String, Integer, Amount };
     QString name;
     Type type = String;
-    int width = 0; // characters, for strings
+    int width = 0;       // characters, for strings
+    bool shared = false; // a text that repeats from record to record: kept once
 };
 
 // A small in-memory record set: fields with widths, rows in the order they were stored, an
@@ -28,6 +33,11 @@ struct FieldDef {
 //
 // Each row may carry where it came from in its document (XmlDocument::offsetOf of its record
 // element), so that a refusal found later can still name the line.
+//
+// Rows are compact, eight bytes a field: numbers and cents as they are, texts in one buffer in
+// the database's single-byte code page (the intake refuses any other character before it
+// stores a text), a shared field's repeated texts kept once. A hundred thousand records cost a
+// few tens of megabytes.
 class RecordSet {
 public:
     explicit RecordSet(std::vector<FieldDef> layout);
@@ -55,30 +65,52 @@ public:
     qint64 source(qsizetype row); // -1 when none was set
     // The same by field number, for readers that look their fields up once.
     int fieldIndex(const QString& name) const;
+    FieldDef::Type type(int field) const { return layout_[std::size_t(field)].type; }
     QString text(qsizetype row, int field);
+    // A text field as the database takes it, in its code page; empty for NULL.
+    QByteArray bytes(qsizetype row, int field);
     data::Amount amount(qsizetype row, int field);
+    // An integer field; nullopt for NULL.
+    std::optional<qint64> integer(qsizetype row, int field);
     // "TAG;CONTA;CORRENTE": ascending, each field in turn; rows with equal keys keep their
     // stored order.
     void setIndexFieldNames(const QString& names);
 
 private:
-    struct Row {
-        std::vector<QVariant> values;
-        qint64 source = -1;
+    // One field of a row: an integer or cents (kNull for NULL), or where a text lies in the
+    // buffer.
+    union Slot {
+        qint64 number;
+        struct {
+            quint32 offset;
+            quint32 length; // kNullText for NULL
+        } text;
     };
+    static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+    static constexpr quint32 kNullText = std::numeric_limits<quint32>::max();
 
-    Row& pendingRow();
+    Slot* pendingRow();
     void requireOpen() const;
     void settle();
-    const Row& rowAt(qsizetype row);
-    bool lessByIndex(const Row& a, const Row& b) const;
-    QString textOf(const QVariant& value) const;
+    // The first slot of a row in index order.
+    const Slot* rowAt(qsizetype row);
+    bool lessByIndex(const Slot* a, const Slot* b) const;
+    Slot storeText(int field, const QByteArray& bytes);
+    QString textOf(int field, const Slot& slot) const;
+    QByteArray bytesOf(const Slot& slot) const;
+    Slot nullSlot(int field) const;
 
     std::vector<FieldDef> layout_;
+    QHash<QString, int> byName_; // names as the layout writes them
     bool open_ = false;
-    std::vector<Row> rows_;
-    std::optional<Row> pending_;
+    std::vector<Slot> slots_; // row after row, one slot a field
+    std::vector<qint64> sources_;
+    std::vector<Slot> pending_;
+    qint64 pendingSource_ = -1;
+    bool hasPending_ = false;
     bool pendingModified_ = false;
+    std::string texts_;
+    std::vector<std::unordered_map<std::string, quint32>> shared_; // per field: text -> offset
     std::vector<int> indexFields_;
     std::vector<qsizetype> order_; // row numbers in index order; empty while it must be rebuilt
 };

@@ -15,7 +15,8 @@ namespace {
 // are kept as the DOM keeps them, and so is the DOCTYPE. References are left as written by the
 // parser and replaced when a text is read, so that one it does not know is refused, not kept.
 constexpr unsigned parseOptions = (pugi::parse_default & ~pugi::parse_escapes) |
-                                  pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
+                                  pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi |
+                                  pugi::parse_embed_pcdata;
 
 QByteArray readFile(const QString& path)
 {
@@ -131,12 +132,19 @@ void XmlDocument::load(const QString& path)
     active_ = true;
 }
 
+void XmlDocument::release()
+{
+    document_.reset();
+    text_ = QByteArray();
+    active_ = false;
+}
+
 QString XmlDocument::text(pugi::xml_node element) const
 {
     if (!isTextElement(element))
         throw ui::Error(
             QStringLiteral("O elemento \"%1\" não contém um único texto").arg(nodeName(element)));
-    return decoded(element.first_child().value());
+    return decoded(element.value());
 }
 
 QString XmlDocument::attributeText(pugi::xml_attribute attribute) const
@@ -233,6 +241,11 @@ qint64 XmlDocument::lineOf(pugi::xml_node node) const
     return positionAt(offsetOfText(at)).line;
 }
 
+qint64 XmlDocument::lineOf(TextOf text) const
+{
+    return positionAt(offsetOfText(text.element.value())).line;
+}
+
 qint64 XmlDocument::lineOf(pugi::xml_attribute attribute) const
 {
     return positionAt(offsetOfText(attribute.value())).line;
@@ -267,9 +280,12 @@ QString nodeName(pugi::xml_node node)
 
 bool isTextElement(pugi::xml_node node)
 {
-    const pugi::xml_node child = node.first_child();
-    return node.type() == pugi::node_element && child && child == node.last_child() &&
-           child.type() == pugi::node_pcdata;
+    return startsWithText(node) && !node.first_child();
+}
+
+bool startsWithText(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element && *node.value() != '\0';
 }
 
 } // namespace intake

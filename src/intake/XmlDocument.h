@@ -10,8 +10,16 @@
 
 namespace intake {
 
+// The text of a text element, as a place in its document.
+struct TextOf {
+    pugi::xml_node element;
+};
+
 // The loaded document (`XMLDoc`). Parsed without validation; whitespace-only text is dropped,
-// comments and processing instructions stay nodes, as in the platform's DOM.
+// comments and processing instructions stay nodes, as in the platform's DOM, but for one thing:
+// the text that starts an element is kept in the element itself, not in a text node of its own
+// (which would cost as much memory as the element again). isTextElement() and text() read it
+// there; a walk that must see that text as a node of its own sees it as the element's value.
 //
 // It reads what the validator reads (DocumentEncoding): the encoding the mark or declaration
 // names, and no document whose DOCTYPE declares entities. Nothing outside the file is ever
@@ -29,6 +37,10 @@ public:
     // (with the line and column of a fault); the document is then inactive.
     void load(const QString& path);
 
+    // Frees the tree and its text once the walk has taken what it needs; the document is then
+    // inactive, and loading the same path again parses it anew.
+    void release();
+
     // The path as given to load().
     const QString& fileName() const { return fileName_; }
     bool isActive() const { return active_; }
@@ -44,6 +56,7 @@ public:
     // The line in the file of an element's start tag, of a text node's first character or of
     // an attribute's value; 0 when the file can no longer be read as it was loaded.
     qint64 lineOf(pugi::xml_node node) const;
+    qint64 lineOf(TextOf text) const;
     qint64 lineOf(pugi::xml_attribute attribute) const;
 
     // Where an element starts in the document, and the element that starts there: a record
@@ -71,6 +84,8 @@ QString nodeName(pugi::xml_node node);
 
 // An element whose only child is one text node (a CDATA section does not count).
 bool isTextElement(pugi::xml_node node);
+// An element whose first child is a text node, kept in the element (see XmlDocument).
+bool startsWithText(pugi::xml_node node);
 
 // Visits root and every node beneath it in document order, and leaves each visited node once
 // everything beneath it that was visited has been left. Iterative, so a deeply nested document

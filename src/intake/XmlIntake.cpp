@@ -142,6 +142,23 @@ QString XmlIntake::accountTitle(const QString& accountCode)
     return titles_->title(accountCode);
 }
 
+const XmlIntake::ElementName& XmlIntake::nameOf(pugi::xml_node node)
+{
+    static const ElementName none;
+    if (node.type() != pugi::node_element)
+        return none;
+    const std::string_view raw(node.name());
+    auto found = names_.find(raw);
+    if (found == names_.end()) {
+        ElementName name;
+        name.asWritten = nodeName(node);
+        name.upper = name.asWritten.toUpper();
+        name.balance = isBalanceName(name.upper);
+        found = names_.emplace(raw, std::move(name)).first;
+    }
+    return found->second;
+}
+
 void XmlIntake::clearWorkingValues()
 {
     LIMPA();
@@ -160,7 +177,7 @@ void XmlIntake::requireStorable(QStringView text, const QString& field, const Wh
 QString XmlIntake::storableText(pugi::xml_node element)
 {
     const QString text = XMLDoc.text(element);
-    requireStorable(text, nodeName(element), element.first_child());
+    requireStorable(text, nodeName(element), TextOf{element});
     return text;
 }
 
@@ -170,8 +187,8 @@ data::Amount XmlIntake::amountOf(pugi::xml_node element)
     data::AmountFault fault = data::AmountFault::None;
     const std::optional<data::Amount> amount = data::Amount::parse(text, &fault);
     if (!amount)
-        throw ui::Error(invalidAmountMessage(XMLDoc.lineOf(element.first_child()),
-                                             nodeName(element), text, fault));
+        throw ui::Error(
+            invalidAmountMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text, fault));
     return *amount;
 }
 
@@ -213,10 +230,12 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
             target->cancel();
         wait_.reset();
         titles_.reset();
+        names_.clear();
         throw;
     }
     wait_.reset();
     titles_.reset();
+    names_.clear();
     return {ESTADO_CARGA != 99, MES_XML, target};
 }
 
@@ -225,7 +244,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
     const auto visit = [this, Num](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
             return Visit::SkipChildren;
-        const QString name = nodeName(node).toUpper();
+        const QString& name = nameOf(node).upper;
 
         if (ESTADO_CARGA != 1) {
             if (!isAcceptedRoot(name, Num)) {
@@ -255,12 +274,12 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             return Visit::Descend;
         }
 
-        const QString parent = nodeName(node.parent()).toUpper();
+        const QString& parent = nameOf(node.parent()).upper;
         if (Num == CurrentAccountMode && isRecordParent(parent, Num)) {
             enterRecord(node);
             recordSource_ = XMLDoc.offsetOf(node);
             CARREGA_CORRENTE(node);
-            TAG_XML = nodeName(node);
+            TAG_XML = nameOf(node).asWritten;
             requireStorable(TAG_XML, TAG_XML, node);
             SALVA_REGISTRO(Num);
         } else if (Num == LedgerMode && isRecordParent(parent, Num)) {
@@ -302,7 +321,7 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
     preorder(XmlNode, [this](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
             return Visit::SkipChildren;
-        const QString name = nodeName(node).toUpper();
+        const QString& name = nameOf(node).upper;
         if (name == QLatin1String("ENTIDADECTB"))
             CdsArqContabil.setText(QStringLiteral("ENTIDADE"), XMLDoc.text(node).left(18));
         else if (name == QLatin1String("CONTACONTABIL"))
@@ -350,14 +369,15 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
         QString value;
         QString name;
         // Nodes that are not elements (text, comments) carry no balance name.
-        const QString upper = nodeName(node).toUpper();
-        const bool balance = isBalanceName(upper);
+        const ElementName& element = nameOf(node);
+        const QString& upper = element.upper;
+        const bool balance = element.balance;
         const bool text = isTextElement(node);
         if (text && !balance) {
-            name = nodeName(node);
+            name = element.asWritten;
             requireStorable(name, name, node);
             value = normalForm(upper, XMLDoc.text(node));
-            requireStorable(value, name, node.first_child());
+            requireStorable(value, name, TextOf{node});
         }
         if (!balance) {
             CORRENTE += u' ';
@@ -391,6 +411,12 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             requireStorable(attributeName, field, node);
             requireStorable(attributeText, field, a);
             CORRENTE += QStringLiteral(" [%1 = \"%2\"]").arg(attributeName, attributeText);
+        }
+        // The text that starts the element is the next node of the walk: as every node that is
+        // not an element it adds its blanks, nothing else.
+        if (startsWithText(node)) {
+            CORRENTE += QStringLiteral("  ");
+            CAMPOS += u' ';
         }
         return Visit::Descend;
     });

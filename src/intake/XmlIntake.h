@@ -8,6 +8,8 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace intake {
@@ -79,6 +81,17 @@ public:
     static constexpr int maxRecordNesting = 8;
 
 private:
+    // What the walk needs of an element's name, worked out once for each name of a document:
+    // a hundred thousand records repeat a few dozen names.
+    struct ElementName {
+        QString asWritten;
+        QString upper;
+        bool balance = false;
+    };
+    const ElementName& nameOf(pugi::xml_node node);
+    // Keyed by the names in the document's own text: cleared whenever that text goes.
+    std::unordered_map<std::string_view, ElementName> names_;
+
     // Closes the wait window, shows the warning and abandons the load.
     void refuse(const QString& text);
     // A value as it will be stored: the element's text, or its amount, refused with its line

@@ -191,7 +191,7 @@ TEST_F(XmlDocumentTest, LinesAndOffsetsFindTheirNodesAgain)
     const pugi::xml_node c = root.child("c");
     EXPECT_EQ(doc.lineOf(root), 3);
     EXPECT_EQ(doc.lineOf(root.child("b")), 4);
-    EXPECT_EQ(doc.lineOf(root.child("b").first_child()), 4);
+    EXPECT_EQ(doc.lineOf(intake::TextOf{root.child("b")}), 4);
     EXPECT_EQ(doc.lineOf(c), 5);
     EXPECT_EQ(doc.lineOf(c.attribute("x")), 6);
     EXPECT_EQ(doc.elementAt(doc.offsetOf(c)), c);
