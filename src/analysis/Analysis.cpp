@@ -25,27 +25,32 @@ void warn(ui::UserDialogs& dialogs, const QString& text)
     dialogs.inform(text, kAttention, ui::Icon::Warning);
 }
 
-// How one record field is bound to its column: amounts read exactly from the document's
-// text, an empty text as NULL where the column is not text.
+// A record field written into a column, bound as the record set keeps it: a text in the
+// database's code page as it is, an integer or an amount exactly, NULL as NULL.
 struct WrittenField {
     int field;
-    data::ColumnKind kind;
+    intake::FieldDef::Type type;
 };
 
 QVariant boundValue(intake::RecordSet& records, qsizetype row, const WrittenField& w)
 {
-    const QString text = records.text(row, w.field);
-    if (w.kind == data::ColumnKind::Text)
-        return text;
-    if (text.trimmed().isEmpty())
-        return {};
-    if (w.kind == data::ColumnKind::Integer)
-        return text;
-    const std::optional<data::Amount> amount = data::Amount::parse(text);
-    if (!amount)
-        throw ui::ConversionError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return QVariant::fromValue(*amount);
+    switch (w.type) {
+    case intake::FieldDef::String:
+        return records.bytes(row, w.field);
+    case intake::FieldDef::Integer: {
+        const std::optional<qint64> number = records.integer(row, w.field);
+        return number ? QVariant(*number) : QVariant();
+    }
+    case intake::FieldDef::Amount:
+        return QVariant::fromValue(records.amount(row, w.field));
+    }
+    return {};
+}
+
+WrittenField written(intake::RecordSet& records, const QString& field)
+{
+    const int index = records.fieldIndex(field);
+    return {index, records.type(index)};
 }
 
 QString placeholders(qsizetype count)
@@ -61,7 +66,7 @@ QList<WrittenField> balanceFields(intake::RecordSet& records)
 {
     QList<WrittenField> fields;
     for (const data::ColumnDef& c : data::balanceColumns())
-        fields.append({records.fieldIndex(c.name), c.kind});
+        fields.append(written(records, c.name));
     return fields;
 }
 
@@ -118,12 +123,17 @@ void Analysis::reopen()
 {
     data::fb::Transaction read =
         dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
-    data::fb::Statement query = read.prepare(d_.readQuery());
-    results_.load(query);
+    loadStored(read);
     read.commit();
-    current_ = true;
     listTags();
     emit reopened();
+}
+
+void Analysis::loadStored(data::fb::Transaction& transaction)
+{
+    data::fb::Statement query = transaction.prepare(d_.readQuery());
+    results_.load(query);
+    current_ = true;
 }
 
 void Analysis::refresh(intake::RecordSet& written, int group)
@@ -163,21 +173,23 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
 {
     const QString m = QString::number(month);
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
-    records.setIndexFieldNames(d_.recordOrder);
     emit gridEnabledChanged(false);
 
-    const data::TableDef& table = data::tableDef(d_.table);
     QStringList columns;
     QList<WrittenField> fields;
     for (const auto& [column, field] : d_.writtenKeys) {
         columns << column;
-        fields.append({records.fieldIndex(field), table.column(column).kind});
+        fields.append(written(records, field));
     }
     const QList<WrittenField> balances = balanceFields(records);
     columns << QStringLiteral("MES") << data::balanceGroupColumns(month);
 
     data::fb::Transaction transaction =
         data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
+    // Rows not read yet are read as the table is before the import, while nobody else can
+    // change it; the import then brings them up to date.
+    if (!current_)
+        loadStored(transaction);
     transaction.execute(QStringLiteral("delete from %1 where mes = ?").arg(d_.table.toLower()),
                         {m});
     data::fb::Statement insert =
@@ -208,15 +220,13 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
 {
     const QString s = QString::number(slot);
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
-    records.setIndexFieldNames(d_.recordOrder);
     emit gridEnabledChanged(false);
 
-    const data::TableDef& table = data::tableDef(d_.table);
     QStringList keyColumns;
     QList<WrittenField> keyFields;
     for (const auto& [column, field] : d_.writtenKeys) {
         keyColumns << column;
-        keyFields.append({records.fieldIndex(field), table.column(column).kind});
+        keyFields.append(written(records, field));
     }
     const QList<WrittenField> balances = balanceFields(records);
     const QStringList slotColumns = data::balanceGroupColumns(slot);
@@ -231,6 +241,8 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
 
     data::fb::Transaction transaction =
         data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
+    if (!current_)
+        loadStored(transaction);
     // The stored rows by key; the first of several with one key is the one paired.
     QHash<QString, QVariant> stored;
     for (const QVariantList& row :
@@ -330,12 +342,17 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
             return std::nullopt;
         }
         group = int(month);
-        // The month is read back summed per key: sums that would not fit are refused now.
-        if (d_.sumsGroups) {
-            if (const auto overflow =
-                    intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns))
-                throw ui::Error(
-                    intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
+    }
+
+    // The records are taken: the document's tree would only weigh on the rest of the import.
+    intake_.XMLDoc.release();
+    // A month is read back summed per key: sums that would not fit are refused now. The
+    // document is read again only to say where.
+    if (d_.sumsGroups) {
+        if (const auto overflow =
+                intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns)) {
+            intake_.XMLDoc.load(path);
+            throw ui::Error(intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
         }
     }
 

@@ -9,7 +9,10 @@
 
 namespace data {
 class TDM;
+namespace fb {
+class Transaction;
 }
+} // namespace data
 namespace intake {
 class RecordSet;
 class XmlIntake;
@@ -52,6 +55,8 @@ public:
     // were current, read again otherwise.
     void refresh(intake::RecordSet& written, int group);
     void listTags();
+    // The stored rows read into the result set within the transaction.
+    void loadStored(data::fb::Transaction& transaction);
 
     // "Inserir Dados" with the document at `path`, into `slot` (1 or 2) for a slot analysis.
     // Shows its own messages; returns the summary when the document was stored, nothing when

@@ -53,9 +53,9 @@ struct AnalysisDescription {
     const SituationRule& rule;
 
     // The import: table columns written from record fields (keys first, as a new row takes
-    // them), and the record order the rows are written in.
+    // them). Records are written in document order: the rows are read back in the order of
+    // their keys, and the records of one key keep their order either way.
     QList<std::pair<QString, QString>> writtenKeys; // table column, record field
-    QString recordOrder;
 
     // The window and the grid.
     QString caption;

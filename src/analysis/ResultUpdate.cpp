@@ -38,11 +38,26 @@ struct KeyColumn {
     int width;
 };
 
+// How keys are compared. Grouped: as the database groups the rows it sums, texts equal but
+// for trailing blanks being one key. Exact: as rows are paired, every character counting.
+enum class Comparison { Grouped, Exact };
+
+QString compared(const QString& text, Comparison comparison)
+{
+    if (comparison == Comparison::Exact || !text.endsWith(u' '))
+        return text;
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return end == 0 ? QStringLiteral("") : text.left(end);
+}
+
 class KeyReader {
 public:
     KeyReader(const ResultSet& results, intake::RecordSet& records,
-              const QList<std::pair<QString, QString>>& written, const QStringList& columns)
-        : results_(results), records_(records)
+              const QList<std::pair<QString, QString>>& written, const QStringList& columns,
+              Comparison comparison = Comparison::Exact)
+        : results_(results), records_(records), comparison_(comparison)
     {
         for (const QString& column : columns)
             for (const auto& [tableColumn, field] : written)
@@ -63,9 +78,10 @@ public:
                 key.push_back(text.trimmed().isEmpty() ? QString()
                                                        : QString::number(ui::toInteger(text)));
             else
-                key.push_back(c.width > 0 && text.size() > c.width ? text.left(c.width)
-                              : text.isNull()                      ? QStringLiteral("")
-                                                                   : text);
+                key.push_back(compared(c.width > 0 && text.size() > c.width ? text.left(c.width)
+                                       : text.isNull()                      ? QStringLiteral("")
+                                                                            : text,
+                                       comparison_));
         }
         return key;
     }
@@ -80,7 +96,7 @@ public:
             else if (c.kind == FieldKind::Integer)
                 key.push_back(QString::number(results_.integer(row, c.result)));
             else
-                key.push_back(results_.text(row, c.result));
+                key.push_back(compared(results_.text(row, c.result), comparison_));
         }
         return key;
     }
@@ -90,6 +106,7 @@ public:
 private:
     const ResultSet& results_;
     intake::RecordSet& records_;
+    Comparison comparison_;
     std::vector<KeyColumn> columns_;
 };
 
@@ -147,14 +164,11 @@ QStringList keyNames(const AnalysisDescription& d)
     return names;
 }
 
-// The amount of a record's field; NULL for an empty text, as the import binds it.
+// The amount of a record's field; nullopt for NULL.
 std::optional<qint64> amountOf(intake::RecordSet& records, qsizetype record, int field)
 {
-    const QString text = records.text(record, field);
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    const std::optional<data::Amount> amount = data::Amount::parse(text);
-    return amount ? std::optional<qint64>(amount->cents()) : std::nullopt;
+    const data::Amount amount = records.amount(record, field);
+    return amount.isEmpty() ? std::nullopt : std::optional<qint64>(amount.cents());
 }
 
 // Whether the row holds a value in any balance group, that is whether the table still stores
@@ -171,31 +185,29 @@ bool storedAnywhere(const ResultSet& results, int row, const std::vector<std::ve
 bool applyMonth(const AnalysisDescription& d, ResultSet& results, intake::RecordSet& records,
                 int month)
 {
-    const KeyReader keys(results, records, d.writtenKeys, keyNames(d));
+    const KeyReader keys(results, records, d.writtenKeys, keyNames(d), Comparison::Grouped);
+    const KeyReader asWritten(results, records, d.writtenKeys, keyNames(d));
     const std::vector<GroupColumn> columns = groupColumns(d, results, records, month);
     const int groups = data::tableDef(d.table).groups;
 
-    // The month's sums per key, in the order the keys first appear.
-    struct Sums {
-        qsizetype record; // the first record of the key
-        std::vector<std::optional<qint64>> values;
-    };
-    std::vector<Key> distinct;
-    std::vector<Sums> sums;
+    // The month's sums per key, in the order the keys first appear; a key is known by its
+    // first record.
+    std::vector<qsizetype> firstRecord;
+    std::vector<std::optional<qint64>> sums; // per key, one per group column
     KeyIndex byKey;
     const qsizetype count = records.recordCount();
     for (qsizetype r = 0; r < count; ++r) {
-        Key key = keys.ofRecord(r);
-        int at = byKey.find(key, [&distinct](int i) { return distinct[std::size_t(i)]; });
+        const Key key = keys.ofRecord(r);
+        int at = byKey.find(key, [&](int i) { return keys.ofRecord(firstRecord[std::size_t(i)]); });
         if (at < 0) {
-            at = int(distinct.size());
+            at = int(firstRecord.size());
             byKey.add(key, at);
-            distinct.push_back(std::move(key));
-            sums.push_back({r, std::vector<std::optional<qint64>>(columns.size())});
+            firstRecord.push_back(r);
+            sums.resize(sums.size() + columns.size());
         }
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (const auto amount = amountOf(records, r, columns[c].record)) {
-                std::optional<qint64>& sum = sums[std::size_t(at)].values[c];
+                std::optional<qint64>& sum = sums[std::size_t(at) * columns.size() + c];
                 sum = sum.value_or(0) + *amount;
             }
     }
@@ -212,17 +224,28 @@ bool applyMonth(const AnalysisDescription& d, ResultSet& results, intake::Record
                 changed[std::size_t(row)] = true;
             }
     }
-    for (std::size_t k = 0; k < distinct.size(); ++k) {
-        int row = rows.find(distinct[k], [&keys](int r) { return keys.ofRow(r); });
+    // The row of each key, the new ones appended into room made for them at once.
+    std::vector<int> rowOfKey(firstRecord.size());
+    int newKeys = 0;
+    for (std::size_t k = 0; k < firstRecord.size(); ++k) {
+        rowOfKey[k] =
+            rows.find(keys.ofRecord(firstRecord[k]), [&keys](int r) { return keys.ofRow(r); });
+        newKeys += rowOfKey[k] < 0 ? 1 : 0;
+    }
+    results.reserve(results.rowCount() + newKeys);
+    for (std::size_t k = 0; k < firstRecord.size(); ++k) {
+        int row = rowOfKey[k];
         if (row < 0) {
+            // A new key shows as its first record writes it.
             row = results.appendRow();
             changed.push_back(true);
-            for (std::size_t i = 0; i < keys.columns().size(); ++i)
-                results.store(row, keys.columns()[i].result,
-                              distinct[k][i].isNull() ? QVariant() : QVariant(distinct[k][i]));
+            const Key key = asWritten.ofRecord(firstRecord[k]);
+            for (std::size_t i = 0; i < asWritten.columns().size(); ++i)
+                results.store(row, asWritten.columns()[i].result,
+                              key[i].isNull() ? QVariant() : QVariant(key[i]));
         }
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::optional<qint64>& sum = sums[k].values[c];
+            const std::optional<qint64>& sum = sums[k * columns.size() + c];
             results.store(row, columns[c].result,
                           sum ? QVariant::fromValue(data::Amount::fromCents(*sum)) : QVariant());
         }

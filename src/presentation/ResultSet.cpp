@@ -241,6 +241,16 @@ void ResultSet::beginUpdate()
     beginResetModel();
 }
 
+void ResultSet::reserve(int rows)
+{
+    for (int c = 0; c < fields_.size(); ++c) {
+        if (fields_[c].kind == FieldKind::Text)
+            columns_[std::size_t(c)].texts.reserve(std::size_t(rows));
+        else
+            columns_[std::size_t(c)].numbers.reserve(std::size_t(rows));
+    }
+}
+
 int ResultSet::appendRow()
 {
     resize(rows_ + 1);

@@ -83,6 +83,8 @@ public:
     // beginUpdate() and endUpdate() rows are appended, their values set (calculated fields are
     // left alone until recalculate()) and rows dropped; views see one reset at the end.
     void beginUpdate();
+    // Room for this many rows in all, so that appending does not overshoot.
+    void reserve(int rows);
     int appendRow(); // every field NULL
     // The value as the field keeps it: converted to its kind, a text cut to its width.
     void store(int row, int column, const QVariant& value);

@@ -1,6 +1,8 @@
 #include "AnalysisFixture.h"
 #include "demo/DocumentGenerator.h"
 
+#include <QRegularExpression>
+
 using documents::balance;
 using documents::currentAccounts;
 using tools::DocumentOptions;
@@ -11,11 +13,14 @@ namespace {
 // imports must be exactly those a fresh read of the table gives.
 QStringList dump(const presentation::ResultSet& set)
 {
+    static const QRegularExpression trailingBlanks(QStringLiteral(" +$"));
     QStringList rows;
     for (int r = 0; r < set.rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < set.fields().size(); ++c)
-            cells << (set.isNull(r, c) ? QStringLiteral("<null>") : set.displayText(r, c));
+            // Texts equal but for trailing blanks are one key, shown as either of them.
+            cells << (set.isNull(r, c) ? QStringLiteral("<null>")
+                                       : set.displayText(r, c).remove(trailingBlanks));
         rows << cells.join(u'|');
     }
     rows.sort();
@@ -73,6 +78,12 @@ TEST_F(CurrentAccountUpdate, RowsKeptUpToDateEqualAFreshRead)
          currentAccounts("3", {balance("01", "1.00", "2.00"), balance("01", "3.00", "4.00"),
                                balance("02", "5.00", "5.00")}));
     step("mar-again.xml", currentAccounts("3", {balance("01", "2.00", "2.00")}));
+    // A comment after a record's last field leaves blanks at the end of its current account:
+    // the same key as the record without them.
+    QByteArray commented =
+        currentAccounts("3", {balance("01", "1.00", "2.00"), balance("01", "3.00", "4.00")});
+    commented.insert(commented.lastIndexOf("</FonteRecursos>") + 16, "<!-- revisto -->");
+    step("mar-commented.xml", commented);
     step("fev-empty.xml", currentAccounts("2", {}));
     step("14.xml", generated(DocumentOptions::CurrentAccount, 14, 16, {3}));
 }
