@@ -159,9 +159,16 @@ int peak(const QString& kind, const QString& document)
         Program p(inst);
         analysis::Analysis a(describe(kind), p.dm, p.intake);
         const long before = peakKilobytes();
+        p.silent.clock.start();
         if (!a.importDocument(document, 1))
             return 1;
+        const qint64 end = p.silent.clock.elapsed();
         std::printf("%ld %ld\n", before, peakKilobytes());
+        // Where the time went, by the wait windows each step opens.
+        for (qsizetype i = 0; i < p.silent.opened.size(); ++i)
+            std::fprintf(stderr, "  %6lld ms  %s\n", p.silent.openedAt[i],
+                         qPrintable(p.silent.opened[i]));
+        std::fprintf(stderr, "  %6lld ms  end\n", end);
     }
     data::fb::shutdown();
     return 0;
@@ -198,14 +205,13 @@ int run(const Options& o, const QString& self)
     qint64 month1 = 0, month14 = 0, reopen = 0, groupedRead = 0, pairing = 0, naivePerRow = 0;
     qint64 floor = 0;
     {
-        // On an installation of its own, so that the rows it inserts and rolls back leave no
-        // garbage for the import to collect. The first pass also grows the database file; the
-        // second one is the floor.
+        // On a fresh installation of its own, as the first month's import finds its table:
+        // the inserts grow the database file alike, and the rows rolled back leave no garbage
+        // for the import to collect.
         QTemporaryDir scratch;
         const tools::Installation floorInst =
             tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
         Program p(floorInst);
-        floorMs(p, d, january);
         floor = floorMs(p, d, january);
 
         // The naive way: one literal statement per record, each committed by itself.

@@ -50,6 +50,7 @@ tools::DocumentOptions options(const QCommandLineParser& parser)
     o.missingKeys = toIndexes(parser.value(QStringLiteral("missing")), QStringLiteral("missing"));
     o.natureChanges =
         toIndexes(parser.value(QStringLiteral("nature-change")), QStringLiteral("nature-change"));
+    o.realistic = parser.isSet(QStringLiteral("realistic"));
     return o;
 }
 
@@ -86,6 +87,9 @@ int main(int argc, char** argv)
          QStringLiteral("i,j,...")},
         {QStringLiteral("nature-change"), QStringLiteral("Records whose natures flip."),
          QStringLiteral("i,j,...")},
+        {QStringLiteral("realistic"),
+         QStringLiteral("A real municipality's shape: every record its own key, over the full "
+                        "chart of accounts.")},
         {QStringLiteral("output"), QStringLiteral("File to write."), QStringLiteral("file")},
     });
     parser.process(app);
