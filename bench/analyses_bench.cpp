@@ -3,7 +3,8 @@
 //   bench_analyses [current|ledger] [records] [realistic|cycling]
 //     import         one month end to end, against parsing the document plus the same rows
 //                    inserted by one prepared statement in one transaction
-//     peak memory    of an import in a process of its own, against the document's size
+//     peak memory    of an import in a process of its own above what it held when it began,
+//                    against the document's size
 //     month 14       the fourteenth month's import against the first's
 //     reopen         the full read of fourteen months (pivot and rule) against the engine's own
 //                    grouped read of the same rows
@@ -30,7 +31,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <pugixml.hpp>
-#include <sys/resource.h>
 
 namespace {
 
@@ -64,11 +64,25 @@ QString writeDocument(const QString& folder, const Options& o, int month, int re
     return path;
 }
 
-long peakKilobytes()
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when absent.
+long statusKilobytes(const char* name)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Forgets the peak so far, so that the next one is the import's own and not the setting-up's.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // The program started on an installation.
@@ -158,12 +172,13 @@ int peak(const QString& kind, const QString& document)
     {
         Program p(inst);
         analysis::Analysis a(describe(kind), p.dm, p.intake);
-        const long before = peakKilobytes();
+        resetPeak();
+        const long before = statusKilobytes("VmRSS");
         p.silent.clock.start();
         if (!a.importDocument(document, 1))
             return 1;
         const qint64 end = p.silent.clock.elapsed();
-        std::printf("%ld %ld\n", before, peakKilobytes());
+        std::printf("%ld %ld\n", before, statusKilobytes("VmHWM"));
         // Where the time went, by the wait windows each step opens.
         for (qsizetype i = 0; i < p.silent.opened.size(); ++i)
             std::fprintf(stderr, "  %6lld ms  %s\n", p.silent.openedAt[i],
@@ -195,8 +210,8 @@ int run(const Options& o, const QString& self)
     if (kb.size() == 2) {
         const double peakMb = kb[1].toDouble() / 1024.0;
         const double beforeMb = kb[0].toDouble() / 1024.0;
-        std::printf("peak memory of an import: %.0f MB, %.0f MB above the %.0f MB of the started "
-                    "program = %.2f x the document\n",
+        std::printf("peak memory of an import: %.0f MB, %.0f MB above the %.0f MB the started "
+                    "program held = %.2f x the document\n",
                     peakMb, peakMb - beforeMb, beforeMb,
                     (peakMb - beforeMb) * 1024 * 1024 / double(size));
     }
