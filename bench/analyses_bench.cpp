@@ -2,7 +2,8 @@
 // figure beside its floor measured in the same run:
 //   bench_analyses [current|ledger] [records] [realistic|cycling]
 //     import         one month end to end, against parsing the document plus the same rows
-//                    inserted by one prepared statement in one transaction
+//                    inserted by one prepared statement in one transaction, committed; each
+//                    the best of three
 //     peak memory    of an import in a process of its own above what it held when it began,
 //                    against the document's size
 //     month 14       the fourteenth month's import against the first's
@@ -29,7 +30,9 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <pugixml.hpp>
 
 namespace {
@@ -144,11 +147,15 @@ qint64 floorMs(Program& p, const analysis::AnalysisDescription& d, const QString
     for (const QVariantList& row : rows)
         insert.execute(row);
     const qint64 inserts = timer.elapsed();
-    t.rollback();
+    // Committed, as an import must: with forced writes the commit writes the new pages out.
+    // The floor's installation is its own, so its rows are garbage to nobody.
+    timer.restart();
+    t.commit();
+    const qint64 commit = timer.elapsed();
     records.close();
-    std::printf("  floor: parse %lld ms + prepared inserts %lld ms = %lld ms\n", parse, inserts,
-                parse + inserts);
-    return parse + inserts;
+    std::printf("  floor: parse %lld ms + prepared inserts %lld ms + commit %lld ms = %lld ms\n",
+                parse, inserts, commit, parse + inserts + commit);
+    return parse + inserts + commit;
 }
 
 qint64 timed(const std::function<void()>& work)
@@ -157,6 +164,24 @@ qint64 timed(const std::function<void()>& work)
     timer.start();
     work();
     return timer.elapsed();
+}
+
+// An import timed, with the time of each step it showed a wait window for.
+qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, QString* steps)
+{
+    p.silent.opened.clear();
+    p.silent.openedAt.clear();
+    p.silent.clock.start();
+    a.importDocument(document, 1);
+    const qint64 end = p.silent.clock.elapsed();
+    QStringList parts;
+    for (qsizetype i = 0; i < p.silent.opened.size(); ++i) {
+        const qint64 next = i + 1 < p.silent.opened.size() ? p.silent.openedAt[i + 1] : end;
+        parts
+            << QStringLiteral("%1 %2 ms").arg(p.silent.opened[i]).arg(next - p.silent.openedAt[i]);
+    }
+    *steps = parts.join(QStringLiteral(", "));
+    return end;
 }
 
 double ratio(qint64 a, qint64 b)
@@ -174,16 +199,9 @@ int peak(const QString& kind, const QString& document)
         analysis::Analysis a(describe(kind), p.dm, p.intake);
         resetPeak();
         const long before = statusKilobytes("VmRSS");
-        p.silent.clock.start();
         if (!a.importDocument(document, 1))
             return 1;
-        const qint64 end = p.silent.clock.elapsed();
         std::printf("%ld %ld\n", before, statusKilobytes("VmHWM"));
-        // Where the time went, by the wait windows each step opens.
-        for (qsizetype i = 0; i < p.silent.opened.size(); ++i)
-            std::fprintf(stderr, "  %6lld ms  %s\n", p.silent.openedAt[i],
-                         qPrintable(p.silent.opened[i]));
-        std::fprintf(stderr, "  %6lld ms  end\n", end);
     }
     data::fb::shutdown();
     return 0;
@@ -218,22 +236,50 @@ int run(const Options& o, const QString& self)
 
     int listedRows = 0;
     qint64 month1 = 0, month14 = 0, reopen = 0, groupedRead = 0, pairing = 0, naivePerRow = 0;
-    qint64 floor = 0;
+    // The floor and the naive way each on a fresh installation of its own, as the first
+    // month's import finds its table: the inserts grow the database file alike, and no rows
+    // of another measure are left for them to collect. A single figure of this machine's
+    // disk moves by a third from run to run: the floor and the first month are each the best
+    // of three, taken in turns, the last first month on the installation the later months
+    // go on with.
+    constexpr int kRuns = 3;
+    qint64 floor = std::numeric_limits<qint64>::max();
+    QString month1Steps;
+    const auto firstMonth = [&](Program& p, analysis::Analysis& a) {
+        QString steps;
+        const qint64 t = timedImport(p, a, january, &steps);
+        std::printf("  import of month 1: %lld ms (%s)\n", t, qPrintable(steps));
+        if (month1 == 0 || t < month1) {
+            month1 = t;
+            month1Steps = steps;
+        }
+    };
+    for (int i = 0; i < kRuns; ++i) {
+        {
+            QTemporaryDir scratch;
+            const tools::Installation floorInst =
+                tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
+            Program p(floorInst);
+            floor = std::min(floor, floorMs(p, d, january));
+        }
+        if (i + 1 < kRuns) {
+            QTemporaryDir scratch;
+            const tools::Installation importInst =
+                tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
+            Program p(importInst);
+            analysis::Analysis a(d, p.dm, p.intake);
+            firstMonth(p, a);
+        }
+    }
     {
-        // On a fresh installation of its own, as the first month's import finds its table:
-        // the inserts grow the database file alike, and the rows rolled back leave no garbage
-        // for the import to collect.
-        QTemporaryDir scratch;
-        const tools::Installation floorInst =
-            tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
-        Program p(floorInst);
-        floor = floorMs(p, d, january);
-
         // The naive way: one literal statement per record, each committed by itself.
+        QTemporaryDir scratch;
+        const tools::Installation naiveInst =
+            tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
+        Program p(naiveInst);
         const QString small = writeDocument(dir.path(), o, 1, 5'000);
         p.intake.XMLDoc.load(small);
         intake::Load load = p.intake.carregar(small, d.loadMode);
-        p.dm.ConexaoXML->connection().execute(QStringLiteral("DELETE FROM %1").arg(d.table));
         intake::RecordSet& records = *load.records;
         const int count = int(records.recordCount());
         const qint64 naive = timed([&] {
@@ -262,20 +308,22 @@ int run(const Options& o, const QString& self)
     {
         Program p(inst);
         analysis::Analysis a(d, p.dm, p.intake);
-        month1 = timed([&] { a.importDocument(january, 1); });
-        std::printf("import of month 1: %lld ms = %.2f x the floor; %.0f x faster than the naive "
-                    "way\n",
-                    month1, ratio(month1, floor), ratio(naivePerRow * o.records, month1 * 1000));
+        firstMonth(p, a);
+        std::printf("import of month 1, best of %d: %lld ms = %.2f x the best floor (%lld ms); "
+                    "%.0f x faster than the naive way\n    (%s)\n",
+                    kRuns, month1, ratio(month1, floor), floor,
+                    ratio(naivePerRow * o.records, month1 * 1000), qPrintable(month1Steps));
+        QString steps;
 
         for (int month = 2; month <= 14; ++month) {
             const QString document = writeDocument(dir.path(), o, month, o.records);
-            const qint64 t = timed([&] { a.importDocument(document, 1); });
+            const qint64 t = timedImport(p, a, document, &steps);
             QFile::remove(document);
             if (month == 14)
                 month14 = t;
         }
-        std::printf("import of month 14: %lld ms = %.2f x month 1\n", month14,
-                    ratio(month14, month1));
+        std::printf("import of month 14: %lld ms = %.2f x month 1\n    (%s)\n", month14,
+                    ratio(month14, month1), qPrintable(steps));
 
         // The first read after the deletes of fourteen imports also collects their garbage;
         // both figures are taken after it.
