@@ -63,13 +63,13 @@ click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "${3:-1}";
 shot main
 click 67 90 2                 # Contas Contábeis
 shot ledger
-click 887 171 2               # the browse button
+click 763 171 2               # the browse button
 shot file-dialog
 xdotool key Escape; sleep 1
 xdotool mousemove --window "$main" 500 171 click 1
 sleep 0.5
 xdotool type --delay 1 "$work/ledger-100000.xml"
-click 963 171 2               # Inserir Dados
+click 840 171 2               # Inserir Dados
 shot question
 xdotool key Return; sleep 6   # no validation; the import runs
 shot ledger-import

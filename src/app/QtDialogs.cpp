@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
@@ -80,11 +81,27 @@ QSettings userSettings()
     return QSettings(QStringLiteral("quintarelo"), QStringLiteral("quintarelo"));
 }
 
+// The file list's type column: Qt's Brazilian translation leaves it in English ("Folder",
+// "xml File").
+class PortugueseFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Pasta");
+        const QString suffix = info.suffix().toUpper();
+        return suffix.isEmpty() ? QStringLiteral("Arquivo")
+                                : QStringLiteral("Arquivo %1").arg(suffix);
+    }
+};
+
 // Qt's own dialog, which speaks the program's language and can be sized; it opens large
 // enough to read the name, size, type and date columns.
 void readable(QFileDialog& dialog)
 {
+    static PortugueseFileTypes types; // the dialog does not own its provider
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
     dialog.setViewMode(QFileDialog::Detail);
     QSize size(820, 520);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

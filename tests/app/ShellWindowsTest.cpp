@@ -5,6 +5,7 @@
 #include "app/QtDialogs.h"
 #include "app/WaitWindows.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -226,13 +227,17 @@ TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
     app::QtDialogs dialogs;
     QString startedIn;
     QSize size;
-    QStringList buttons;
+    QStringList buttons, types;
     whenShown([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return;
         size = dialog->size();
         buttons = buttonTexts(dialog);
+        types.clear();
+        for (const QFileInfo& entry :
+             QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            types << dialog->iconProvider()->type(entry);
         dialog->selectFile(document);
         static_cast<QDialog*>(dialog)->accept(); // as the Abrir button does
     });
@@ -241,6 +246,7 @@ TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
     EXPECT_GE(size.height(), 500);
     EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join("|").toStdString();
     EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join("|").toStdString();
+    EXPECT_TRUE(types.contains("Pasta")) << types.join("|").toStdString();
     EXPECT_EQ(app::QtDialogs::lastFolder(), folder);
 
     // A new window's dialog (no previous name) starts there; cancelling gives nothing back.
