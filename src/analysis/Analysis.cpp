@@ -53,6 +53,22 @@ WrittenField written(intake::RecordSet& records, const QString& field)
     return {index, records.type(index)};
 }
 
+// The key columns an import writes, and the record fields they are written from.
+struct WrittenKeys {
+    QStringList columns;
+    QList<WrittenField> fields;
+};
+
+WrittenKeys writtenKeys(const AnalysisDescription& d, intake::RecordSet& records)
+{
+    WrittenKeys keys;
+    for (const auto& [column, field] : d.writtenKeys) {
+        keys.columns << column;
+        keys.fields.append(written(records, field));
+    }
+    return keys;
+}
+
 QString placeholders(qsizetype count)
 {
     QStringList marks;
@@ -175,14 +191,10 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
     emit gridEnabledChanged(false);
 
-    QStringList columns;
-    QList<WrittenField> fields;
-    for (const auto& [column, field] : d_.writtenKeys) {
-        columns << column;
-        fields.append(written(records, field));
-    }
+    const WrittenKeys keys = writtenKeys(d_, records);
     const QList<WrittenField> balances = balanceFields(records);
-    columns << QStringLiteral("MES") << data::balanceGroupColumns(month);
+    const QStringList columns =
+        keys.columns + QStringList{QStringLiteral("MES")} + data::balanceGroupColumns(month);
 
     data::fb::Transaction transaction =
         data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
@@ -197,20 +209,16 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
                                 .arg(d_.table, columns.join(u','), placeholders(columns.size())));
     const int count = int(records.recordCount());
     QVariantList params;
-    QString shown;
+    ui::PercentDone percent(*progress, count);
     for (int row = 0; row < count; ++row) {
         params.clear();
-        for (const WrittenField& w : fields)
+        for (const WrittenField& w : keys.fields)
             params << boundValue(records, row, w);
         params << m;
         for (const WrittenField& w : balances)
             params << boundValue(records, row, w);
         insert.execute(params);
-        const QString percent = ui::percentDone(row + 1, count);
-        if (percent != shown) { // the same text again would only cost a repaint
-            progress->setText(percent);
-            shown = percent;
-        }
+        percent.show(row + 1);
     }
     transaction.commit();
     return count;
@@ -222,12 +230,7 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
     emit gridEnabledChanged(false);
 
-    QStringList keyColumns;
-    QList<WrittenField> keyFields;
-    for (const auto& [column, field] : d_.writtenKeys) {
-        keyColumns << column;
-        keyFields.append(written(records, field));
-    }
+    const WrittenKeys keyColumns = writtenKeys(d_, records);
     const QList<WrittenField> balances = balanceFields(records);
     const QStringList slotColumns = data::balanceGroupColumns(slot);
 
@@ -270,13 +273,14 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
     data::fb::Statement update =
         transaction.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = ?")
                                 .arg(d_.table, assignments.join(QStringLiteral(", "))));
-    const QStringList insertColumns = keyColumns + QStringList{QStringLiteral("MES")} + slotColumns;
+    const QStringList insertColumns =
+        keyColumns.columns + QStringList{QStringLiteral("MES")} + slotColumns;
     data::fb::Statement insert = transaction.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(d_.table, insertColumns.join(u','), placeholders(insertColumns.size())));
 
     QVariantList params;
-    QString shown;
+    ui::PercentDone percent(*progress, count);
     for (int row = 0; row < count; ++row) {
         const QString& key = keys[std::size_t(row)];
         if (last.value(key) == row) {
@@ -284,7 +288,7 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
             const auto found = stored.constFind(key);
             if (found == stored.cend()) {
                 const int creator = first.value(key);
-                for (const WrittenField& w : keyFields)
+                for (const WrittenField& w : keyColumns.fields)
                     params << boundValue(records, creator, w);
             }
             params << s;
@@ -297,11 +301,7 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
                 insert.execute(params);
             }
         }
-        const QString percent = ui::percentDone(row + 1, count);
-        if (percent != shown) {
-            progress->setText(percent);
-            shown = percent;
-        }
+        percent.show(row + 1);
     }
     transaction.commit();
     return count;

@@ -136,16 +136,21 @@ private:
             throw NeedMore{};
         return pos;
     }
+    // The quote that closes the literal opening at pos.
+    qsizetype closingQuote(qsizetype pos) const
+    {
+        const qsizetype close = t_.indexOf(t_[pos], pos + 1);
+        if (close < 0)
+            throw NeedMore{};
+        return close;
+    }
     // Past the next '>' that is not inside a quoted literal.
     qsizetype pastMarkup(qsizetype pos) const
     {
         for (; pos < t_.size(); ++pos) {
             const QChar c = t_[pos];
             if (c == u'"' || c == u'\'') {
-                const qsizetype close = t_.indexOf(c, pos + 1);
-                if (close < 0)
-                    throw NeedMore{};
-                pos = close;
+                pos = closingQuote(pos);
             } else if (c == u'>') {
                 return pos + 1;
             }
@@ -176,10 +181,7 @@ private:
         for (; pos < t_.size(); ++pos) {
             const QChar c = t_[pos];
             if (c == u'"' || c == u'\'') {
-                const qsizetype close = t_.indexOf(c, pos + 1);
-                if (close < 0)
-                    throw NeedMore{};
-                pos = close;
+                pos = closingQuote(pos);
             } else if (c == u'>') {
                 return;
             } else if (c == u'[') {

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -83,13 +84,14 @@ public:
     Painter(const ReportRenderer& report, QPainter& painter, QPagedPaintDevice& device, int pages,
             ui::Progress* progress)
         : report_(report), set_(report.view_.resultSet()), painter_(painter), device_(device),
-          pages_(pages), rows_(report.view_.rowCount()), progress_(progress),
-          xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4)
+          pages_(pages), xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4)
     {
         const ReportLayout& l = report.layout_;
         for (const ReportBand* band :
              {&l.pageHeader, &l.groupHeader, &l.detail, &l.groupFooter, &l.pageFooter})
             prepare(*band, device);
+        if (progress)
+            percent_.emplace(*progress, report.view_.rowCount());
     }
 
     void startPage(int page) override
@@ -105,8 +107,8 @@ public:
         const int sourceRow = row < 0 ? -1 : sourceRowOf(report_.view_, row);
         for (qsizetype i = 0; i < band.items.size(); ++i)
             draw(band.items[i], prepared[i], top, row, sourceRow);
-        if (&band == &report_.layout_.detail && progress_)
-            showProgress(row + 1);
+        if (&band == &report_.layout_.detail && percent_)
+            percent_->show(row + 1);
     }
 
 private:
@@ -196,27 +198,16 @@ private:
         painter_.drawText(QPointF(x, (top + item.top) * yScale_ + metrics.ascent()), text);
     }
 
-    void showProgress(int done)
-    {
-        const QString text = ui::percentDone(done, rows_);
-        if (text != shown_) { // the same text again would only cost a repaint
-            progress_->setText(text);
-            shown_ = text;
-        }
-    }
-
     const ReportRenderer& report_;
     const ResultSet& set_;
     QPainter& painter_;
     QPagedPaintDevice& device_;
     const int pages_;
-    const int rows_;
-    ui::Progress* progress_;
     const double xScale_; // device pixels per millimetre
     const double yScale_;
     std::unordered_map<const ReportBand*, std::vector<Prepared>> prepared_;
     int page_ = 0;
-    QString shown_;
+    std::optional<ui::PercentDone> percent_;
 };
 
 ReportRenderer::ReportRenderer(const ReportLayout& layout, const ResultView& view,

@@ -27,4 +27,18 @@ public:
 // "37% Concluído..." for 37 of 100 records: the nearest whole percent, halves to even.
 QString percentDone(qint64 done, qint64 total);
 
+// Keeps a wait window's "NN% Concluído..." line for a loop over `total` items, rewriting it
+// only when the whole percent changes: the same text again would only cost a repaint, and a
+// loop over a hundred thousand records should not format a text for each.
+class PercentDone {
+public:
+    PercentDone(Progress& progress, qint64 total) : progress_(progress), total_(total) {}
+    void show(qint64 done);
+
+private:
+    Progress& progress_;
+    qint64 total_;
+    qint64 shown_ = -1;
+};
+
 } // namespace ui
