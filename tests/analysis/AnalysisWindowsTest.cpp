@@ -1,4 +1,5 @@
 #include "CurrentDocuments.h"
+#include "ShownGrid.h"
 #include "analysis/FrmContaCorrente.h"
 #include "analysis/FrmCorrenteMes.h"
 #include "analysis/TitleBar.h"
@@ -50,14 +51,7 @@ template <typename Window> struct WindowFixture : testing_support::InstalledProg
     }
 
     QAbstractItemModel* grid() { return frm->DBGrid1->model(); }
-    QStringList column(const QString& field)
-    {
-        const int c = frm->analysis().CdsCompara().fieldIndex(field);
-        QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r)
-            out << grid()->index(r, c).data().toString();
-        return out;
-    }
+    QStringList column(const QString& field) { return shownColumn(*frm, field); }
     QStringList titles()
     {
         QStringList out;

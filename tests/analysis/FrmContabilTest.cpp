@@ -1,5 +1,6 @@
 #include "analysis/FrmContabil.h"
 
+#include "ShownGrid.h"
 #include "demo/ChartOfAccounts.h"
 #include "demo/DocumentGenerator.h"
 #include "presentation/FrozenColumnsView.h"
@@ -61,14 +62,7 @@ struct LedgerWindow : testing_support::InstalledProgram {
     }
 
     QAbstractItemModel* grid() { return frm->DBGrid1->model(); }
-    QStringList column(const QString& field)
-    {
-        const int c = frm->analysis().CdsCompara().fieldIndex(field);
-        QStringList out;
-        for (int r = 0; r < grid()->rowCount(); ++r)
-            out << grid()->index(r, c).data().toString();
-        return out;
-    }
+    QStringList column(const QString& field) { return shownColumn(*frm, field); }
     void typeInto(QWidget* edit, const QString& text) { QTest::keyClicks(edit, text); }
 };
 
