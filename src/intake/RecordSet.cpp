@@ -4,41 +4,8 @@
 #include "ui/Errors.h"
 
 #include <algorithm>
-#include <array>
-#include <numeric>
 
 namespace intake {
-
-namespace {
-
-// The code point of each byte of the code page: texts sort as they would decoded.
-const std::array<char16_t, 256>& codePoints()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            t[std::size_t(b)] = data::fromWin1252(&byte, 1).at(0).unicode();
-        }
-        return t;
-    }();
-    return table;
-}
-
-int compareTexts(const char* a, quint32 aLength, const char* b, quint32 bLength)
-{
-    const auto& code = codePoints();
-    const quint32 n = std::min(aLength, bLength);
-    for (quint32 i = 0; i < n; ++i) {
-        const char16_t x = code[static_cast<unsigned char>(a[i])];
-        const char16_t y = code[static_cast<unsigned char>(b[i])];
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
-}
-
-} // namespace
 
 RecordSet::RecordSet(std::vector<FieldDef> layout)
     : layout_(std::move(layout)), shared_(layout_.size())
@@ -63,7 +30,6 @@ void RecordSet::close()
     for (auto& map : shared_)
         std::unordered_map<std::string, quint32>().swap(map);
     hasPending_ = false;
-    std::vector<qsizetype>().swap(order_);
 }
 
 int RecordSet::fieldIndex(const QString& name) const
@@ -192,7 +158,6 @@ void RecordSet::post()
     slots_.insert(slots_.end(), row, row + layout_.size());
     sources_.push_back(pendingSource_);
     hasPending_ = false;
-    order_.clear();
 }
 
 void RecordSet::cancel()
@@ -221,41 +186,7 @@ const RecordSet::Slot* RecordSet::rowAt(qsizetype row)
     const qsizetype count = qsizetype(sources_.size());
     if (row < 0 || row >= count)
         throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
-    const std::size_t width = layout_.size();
-    if (indexFields_.empty())
-        return slots_.data() + std::size_t(row) * width;
-    if (order_.empty()) {
-        order_.resize(std::size_t(count));
-        std::iota(order_.begin(), order_.end(), qsizetype(0));
-        std::stable_sort(order_.begin(), order_.end(), [this, width](qsizetype a, qsizetype b) {
-            return lessByIndex(slots_.data() + std::size_t(a) * width,
-                               slots_.data() + std::size_t(b) * width);
-        });
-    }
-    return slots_.data() + std::size_t(order_[std::size_t(row)]) * width;
-}
-
-bool RecordSet::lessByIndex(const Slot* a, const Slot* b) const
-{
-    for (int f : indexFields_) {
-        const Slot& x = a[f];
-        const Slot& y = b[f];
-        if (layout_[std::size_t(f)].type == FieldDef::String) {
-            // An empty field sorts first.
-            const bool xNull = x.text.length == kNullText, yNull = y.text.length == kNullText;
-            if (xNull != yNull)
-                return xNull;
-            if (xNull)
-                continue;
-            if (const int c = compareTexts(texts_.data() + x.text.offset, x.text.length,
-                                           texts_.data() + y.text.offset, y.text.length);
-                c != 0)
-                return c < 0;
-        } else if (x.number != y.number) {
-            return x.number < y.number; // NULL is the smallest number
-        }
-    }
-    return false;
+    return slots_.data() + std::size_t(row) * layout_.size();
 }
 
 QString RecordSet::textOf(int field, const Slot& slot) const
@@ -325,16 +256,7 @@ std::optional<qint64> RecordSet::integer(qsizetype row, int field)
 qint64 RecordSet::source(qsizetype row)
 {
     rowAt(row);
-    return sources_[std::size_t(indexFields_.empty() ? row : order_[std::size_t(row)])];
-}
-
-void RecordSet::setIndexFieldNames(const QString& names)
-{
-    std::vector<int> fields;
-    for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
-        fields.push_back(fieldIndex(name.trimmed()));
-    indexFields_ = std::move(fields);
-    order_.clear();
+    return sources_[std::size_t(row)];
 }
 
 const std::vector<FieldDef>& currentAccountLayout()

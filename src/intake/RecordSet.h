@@ -22,8 +22,8 @@ struct FieldDef {
     bool shared = false; // a text that repeats from record to record: kept once
 };
 
-// A small in-memory record set: fields with widths, rows in the order they were stored, an
-// optional ordering by index field names. Field names compare without regard to case.
+// A small in-memory record set: fields with widths, rows in the order they were stored. Field
+// names compare without regard to case.
 //
 // Assigning text: a string longer than its field is cut to the width; an integer field takes
 // an empty text as empty (null) and raises ui::ConversionError for anything that is not a
@@ -72,9 +72,6 @@ public:
     data::Amount amount(qsizetype row, int field);
     // An integer field; nullopt for NULL.
     std::optional<qint64> integer(qsizetype row, int field);
-    // "TAG;CONTA;CORRENTE": ascending, each field in turn; rows with equal keys keep their
-    // stored order.
-    void setIndexFieldNames(const QString& names);
 
 private:
     // One field of a row: an integer or cents (kNull for NULL), or where a text lies in the
@@ -92,9 +89,8 @@ private:
     Slot* pendingRow();
     void requireOpen() const;
     void settle();
-    // The first slot of a row in index order.
+    // The first slot of a row.
     const Slot* rowAt(qsizetype row);
-    bool lessByIndex(const Slot* a, const Slot* b) const;
     Slot storeText(int field, const QByteArray& bytes);
     QString textOf(int field, const Slot& slot) const;
     QByteArray bytesOf(const Slot& slot) const;
@@ -111,8 +107,6 @@ private:
     bool pendingModified_ = false;
     std::string texts_;
     std::vector<std::unordered_map<std::string, quint32>> shared_; // per field: text -> offset
-    std::vector<int> indexFields_;
-    std::vector<qsizetype> order_; // row numbers in index order; empty while it must be rebuilt
 };
 
 // The layouts of `CdsArq1` (current-account records) and `CdsArqContabil` (ledger records).

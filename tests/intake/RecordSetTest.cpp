@@ -84,31 +84,6 @@ TEST(RecordSet, APendingRowIsStoredWhenReadIfAnythingWasWrittenIntoIt)
     EXPECT_EQ(set.recordCount(), 0);
 }
 
-TEST(RecordSet, IndexFieldNamesOrderTheRowsStably)
-{
-    RecordSet ledger(intake::ledgerLayout());
-    ledger.recreate();
-    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "2"}, {"NATFINAL", "a"}});
-    addRow(ledger, {{"ENTIDADE", "9"}, {"CONTACONTABIL", "3"}, {"NATFINAL", "b"}});
-    addRow(ledger, {{"ENTIDADE", ""}, {"CONTACONTABIL", "9"}, {"NATFINAL", "c"}});
-    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"NATFINAL", "d"}});
-    addRow(ledger, {{"ENTIDADE", "10"}, {"CONTACONTABIL", "1"}, {"NATFINAL", "e"}});
-    ledger.setIndexFieldNames("ENTIDADE;CONTACONTABIL");
-    QString order;
-    for (qsizetype i = 0; i < ledger.recordCount(); ++i)
-        order += ledger.text(i, "NATFINAL");
-    EXPECT_EQ(order, "cbdea"); // empty first, 9 before 10, equal keys in stored order
-
-    RecordSet current = openCurrentAccounts();
-    addRow(current, {{"TAG", "B"}, {"CONTA", "1"}, {"CORRENTE", " 2"}});
-    addRow(current, {{"TAG", "A"}, {"CONTA", "2"}, {"CORRENTE", " 1"}});
-    addRow(current, {{"TAG", "A"}, {"CONTA", "10"}, {"CORRENTE", " 3"}});
-    current.setIndexFieldNames("TAG;CONTA;CORRENTE");
-    EXPECT_EQ(current.text(0, "CORRENTE") + current.text(1, "CORRENTE") +
-                  current.text(2, "CORRENTE"),
-              " 3 1 2"); // text fields compare as text: "10" before "2"
-}
-
 TEST(RecordSet, DataAccessErrorsAreWordedAsTheHandlerExpects)
 {
     RecordSet set(intake::ledgerLayout());
@@ -123,7 +98,7 @@ TEST(RecordSet, DataAccessErrorsAreWordedAsTheHandlerExpects)
     EXPECT_EQ(message([&] { set.recordCount(); }),
               "Cannot perform this operation on a closed dataset");
     set.recreate();
-    EXPECT_EQ(message([&] { set.setIndexFieldNames("ENTIDADE;NOPE"); }), "Field 'NOPE' not found");
+    EXPECT_EQ(message([&] { set.fieldIndex("NOPE"); }), "Field 'NOPE' not found");
     EXPECT_EQ(message([&] { set.setText("ENTIDADE", "1"); }), "Dataset not in edit or insert mode");
     set.close();
     EXPECT_FALSE(set.isOpen());
