@@ -190,28 +190,6 @@ bool applyMonth(const AnalysisDescription& d, ResultSet& results, intake::Record
     const std::vector<GroupColumn> columns = groupColumns(d, results, records, month);
     const int groups = data::tableDef(d.table).groups;
 
-    // The month's sums per key, in the order the keys first appear; a key is known by its
-    // first record.
-    std::vector<qsizetype> firstRecord;
-    std::vector<std::optional<qint64>> sums; // per key, one per group column
-    KeyIndex byKey;
-    const qsizetype count = records.recordCount();
-    for (qsizetype r = 0; r < count; ++r) {
-        const Key key = keys.ofRecord(r);
-        int at = byKey.find(key, [&](int i) { return keys.ofRecord(firstRecord[std::size_t(i)]); });
-        if (at < 0) {
-            at = int(firstRecord.size());
-            byKey.add(key, at);
-            firstRecord.push_back(r);
-            sums.resize(sums.size() + columns.size());
-        }
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            if (const auto amount = amountOf(records, r, columns[c].record)) {
-                std::optional<qint64>& sum = sums[std::size_t(at) * columns.size() + c];
-                sum = sum.value_or(0) + *amount;
-            }
-    }
-
     results.beginUpdate();
     std::vector<bool> changed(std::size_t(results.rowCount()), false);
     KeyIndex rows;
@@ -224,14 +202,34 @@ bool applyMonth(const AnalysisDescription& d, ResultSet& results, intake::Record
                 changed[std::size_t(row)] = true;
             }
     }
-    // The row of each key, the new ones appended into room made for them at once.
-    std::vector<int> rowOfKey(firstRecord.size());
+
+    // The month's sums per key, in the order the keys first appear; a key is known by its
+    // first record, and its row (-1 for a new key) is looked up once.
+    std::vector<qsizetype> firstRecord;
+    std::vector<int> rowOfKey;
+    std::vector<std::optional<qint64>> sums; // per key, one per group column
     int newKeys = 0;
-    for (std::size_t k = 0; k < firstRecord.size(); ++k) {
-        rowOfKey[k] =
-            rows.find(keys.ofRecord(firstRecord[k]), [&keys](int r) { return keys.ofRow(r); });
-        newKeys += rowOfKey[k] < 0 ? 1 : 0;
+    KeyIndex byKey;
+    const qsizetype count = records.recordCount();
+    for (qsizetype r = 0; r < count; ++r) {
+        const Key key = keys.ofRecord(r);
+        int at = byKey.find(key, [&](int i) { return keys.ofRecord(firstRecord[std::size_t(i)]); });
+        if (at < 0) {
+            at = int(firstRecord.size());
+            byKey.add(key, at);
+            firstRecord.push_back(r);
+            rowOfKey.push_back(rows.find(key, [&keys](int row) { return keys.ofRow(row); }));
+            newKeys += rowOfKey.back() < 0 ? 1 : 0;
+            sums.resize(sums.size() + columns.size());
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (const auto amount = amountOf(records, r, columns[c].record)) {
+                std::optional<qint64>& sum = sums[std::size_t(at) * columns.size() + c];
+                sum = sum.value_or(0) + *amount;
+            }
     }
+
+    // New keys are appended into room made for them at once.
     results.reserve(results.rowCount() + newKeys);
     for (std::size_t k = 0; k < firstRecord.size(); ++k) {
         int row = rowOfKey[k];
