@@ -71,7 +71,7 @@ sleep 0.5
 xdotool type --delay 1 "$work/ledger-100000.xml"
 click 840 171 2               # Inserir Dados
 shot question
-xdotool key Return; sleep 6   # no validation; the import runs
+xdotool key Return; sleep 2   # no validation; the import runs
 shot ledger-import
 # Until the summary box, captioned with the program's title as the untitled wait windows
 # are, but wider than they are.
