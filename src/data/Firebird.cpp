@@ -347,8 +347,9 @@ bool Transaction::isActive() const
 
 void Transaction::commit()
 {
+    // Committing what has already ended would report work as stored that was not.
     if (!isActive())
-        return;
+        throw closedDataset();
     state_->transaction.close(&ITransaction::commit<Status>);
 }
 

@@ -15,7 +15,8 @@
 // No Firebird header is visible outside this folder.
 //
 // Values: NULL is an invalid QVariant; texts are QString (decoded from Windows-1252);
-// whole numbers qint64; scaled numbers (NUMERIC) data::Amount; blobs QByteArray.
+// whole numbers qint64; scaled numbers (NUMERIC) data::Amount, exactly: a value with a
+// nonzero third decimal raises ui::DataAccessError instead of losing it; blobs QByteArray.
 // Parameters are sent as text and converted by the server, so an amount arrives exactly as
 // written ("1234.50") and a text the column cannot take fails there. A value longer than a
 // VARCHAR can hold (32,765 bytes) is sent as a blob, never cut.
@@ -127,7 +128,8 @@ public:
     Statement prepare(const QString& sql);
     Rows query(const QString& sql, const QVariantList& params = {});
     void execute(const QString& sql, const QVariantList& params = {});
-    // A failed commit leaves the transaction active, to be rolled back.
+    // A failed commit leaves the transaction active, to be rolled back. Committing a
+    // transaction that has already ended raises, like any other use of it.
     void commit();
     void rollback();
     bool isActive() const;

@@ -15,6 +15,16 @@ namespace {
 constexpr qsizetype kLongestVarchar = 32765;
 constexpr unsigned kBlobSegment = 32768;
 
+// A scaled integer written out exactly: 1239 with 3 places is "1.239".
+QString exactDecimal(qint64 value, int places)
+{
+    QString digits = QString::number(value < 0 ? -quint64(value) : quint64(value));
+    if (digits.size() <= places)
+        digits.prepend(QString(places + 1 - digits.size(), u'0'));
+    digits.insert(digits.size() - places, u'.');
+    return value < 0 ? u'-' + digits : digits;
+}
+
 ColumnType columnTypeOf(unsigned type, int scale)
 {
     switch (type) {
@@ -195,11 +205,21 @@ QVariant Statement::Impl::read(const OutputColumn& c, Status& st) const
     auto scaled = [&c](qint64 v) -> QVariant {
         if (c.scale == 0)
             return v;
+        // Amounts are kept in cents: a value with a nonzero third decimal cannot be, and is
+        // refused rather than cut.
         qint64 cents = v;
-        for (int s = c.scale; s < -2; ++s)
-            cents /= 10; // more than two places: keep cents
+        for (int s = c.scale; s < -2; ++s) {
+            if (cents % 10 != 0)
+                throw ui::DataAccessError(
+                    QStringLiteral("Valor %1 da coluna %2 tem mais de duas casas decimais.")
+                        .arg(exactDecimal(v, -c.scale), c.column.name));
+            cents /= 10;
+        }
         for (int s = c.scale; s > -2; --s)
-            cents *= 10;
+            if (__builtin_mul_overflow(cents, 10, &cents))
+                throw ui::DataAccessError(
+                    QStringLiteral("Valor %1 da coluna %2 excede o limite de valores.")
+                        .arg(exactDecimal(v, -c.scale), c.column.name));
         return QVariant::fromValue(Amount::fromCents(cents));
     };
     IUtil* util = master()->getUtilInterface();

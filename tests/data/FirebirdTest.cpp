@@ -215,6 +215,11 @@ TEST(Firebird, WhatHasEndedIsRefusedNotUsed)
     insert.execute({1});
     committed.commit();
     refused([&] { insert.execute({2}); });
+    refused([&] { committed.commit(); }); // never "stored" twice, or after a rollback
+    Transaction rolledBack = c.begin();
+    rolledBack.execute("INSERT INTO T (N) VALUES (5)");
+    rolledBack.rollback();
+    refused([&] { rolledBack.commit(); });
 
     // Closing the connection ends what is still active on it, rolled back.
     Transaction active = c.begin();
@@ -230,6 +235,38 @@ TEST(Firebird, WhatHasEndedIsRefusedNotUsed)
     const Rows rows = c.query("SELECT N FROM T");
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][0].toLongLong(), 1);
+}
+
+TEST(Firebird, ScaledNumbersAreReadExactlyOrRefused)
+{
+    ScratchDatabase db;
+    Connection c;
+    c.open(db.options);
+    const struct {
+        const char* expression;
+        qint64 cents; // -1: refused
+    } cases[] = {
+        {"CAST(1.239 AS NUMERIC(18,3))", -1},
+        {"CAST(-0.001 AS NUMERIC(18,3))", -1},
+        {"CAST(1.230 AS NUMERIC(18,3))", 123},
+        {"CAST(-12.3400 AS NUMERIC(18,4))", -1234},
+        {"CAST(1.5 AS NUMERIC(9,1))", 150},
+        {"CAST(922337203685477580.7 AS NUMERIC(18,1))", -1}, // no room for its cents
+        {"CAST(-92233720368547758.07 AS NUMERIC(18,2))", -9223372036854775807},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.expression);
+        const QString sql = QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(k.expression);
+        if (k.cents == -1)
+            EXPECT_THROW(c.query(sql), ui::DataAccessError);
+        else
+            EXPECT_EQ(c.query(sql).rows[0][0].value<data::Amount>().cents(), k.cents);
+    }
+    try {
+        c.query("SELECT CAST(1.239 AS NUMERIC(18,3)) AS VALOR FROM RDB$DATABASE");
+    } catch (const ui::DataAccessError& e) {
+        EXPECT_EQ(e.message(), "Valor 1.239 da coluna VALOR tem mais de duas casas decimais.");
+    }
 }
 
 TEST(Firebird, LongValuesArriveWholeOrAreRefused)
