@@ -1,5 +1,7 @@
 #include "app/DocumentErrorsWindow.h"
 
+#include "ui/Guard.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -159,7 +161,8 @@ DocumentErrorsWindow::DocumentErrorsWindow(std::shared_ptr<const ui::DocumentErr
     resize(980, 480);
 
     connect(copyButton, &QPushButton::clicked, this, &DocumentErrorsWindow::copyRows);
-    connect(saveButton, &QPushButton::clicked, this, &DocumentErrorsWindow::chooseAndSave);
+    connect(saveButton, &QPushButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { chooseAndSave(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, table);
     connect(copyShortcut, &QShortcut::activated, this, &DocumentErrorsWindow::copyRows);

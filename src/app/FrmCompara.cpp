@@ -10,6 +10,7 @@
 #include "presentation/Palette.h"
 #include "settings/Paths.h"
 #include "style/EvFocusColor.h"
+#include "ui/Guard.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -181,7 +182,8 @@ void TFrmCompara::createToolbar()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFixedSize(width, 48);
-        connect(button, &QToolButton::clicked, this, handler);
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { ui::runGuarded(this, [&] { (this->*handler)(); }); });
         toolbar->addWidget(button);
         return button;
     };

@@ -10,6 +10,7 @@
 #include "errors/AppException.h"
 #include "intake/XmlIntake.h"
 #include "settings/SettingsFile.h"
+#include "ui/Guard.h"
 
 #include <cstdio>
 #include <memory>
@@ -54,11 +55,11 @@ int run(TApplication& application)
         [&dialogs] { errors::installApplicationExceptionHandler(*dialogs); });
 
     int result = 0;
-    runGuarded(&application, [&] {
+    ui::runGuarded(&application, [&] {
         // Owned by the application, where the exception handler looks for it by name.
         DM = new data::TDM(env, &application);
         DM->installationInUseText = kAlreadyRunning;
-        runGuarded(DM, [] { DM->DataModuleCreate(); });
+        ui::runGuarded(DM, [] { DM->DataModuleCreate(); });
 
         // The document and the extracted records live beside the data module for the run.
         auto* intake = new intake::XmlIntake(*DM, DM);
@@ -67,7 +68,7 @@ int run(TApplication& application)
         // When the start-up has told why it cannot go on, every further step would only add a
         // misleading message to the one already shown.
         if (!DM->stopped()) {
-            runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
+            ui::runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
             FrmCompara->showMaximized();
         }
         const TerminationSignal sigterm(termination);

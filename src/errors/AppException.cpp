@@ -4,6 +4,7 @@
 #include "data/NamedConnection.h"
 #include "errors/TrataErros.h"
 #include "ui/Errors.h"
+#include "ui/Guard.h"
 #include "ui/UserDialogs.h"
 
 #include <QCoreApplication>
@@ -290,6 +291,17 @@ void TfrmAppException::unknownException(QObject* sender)
     AppException(sender, ui::Error(QString()));
 }
 
+void TfrmAppException::handle(QObject* sender, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        AppException(sender, e);
+    } catch (...) {
+        unknownException(sender);
+    }
+}
+
 void TfrmAppException::reconnect(QObject* sender)
 {
     if (reconnecting_)
@@ -312,8 +324,13 @@ void TfrmAppException::reconnect(QObject* sender)
 
 void installApplicationExceptionHandler(ui::UserDialogs& dialogs)
 {
-    if (!frmAppException)
-        frmAppException = new TfrmAppException(dialogs, QCoreApplication::instance());
+    if (frmAppException)
+        return;
+    frmAppException = new TfrmAppException(dialogs, QCoreApplication::instance());
+    ui::setErrorSink([](QObject* sender, std::exception_ptr error) {
+        if (frmAppException)
+            frmAppException->handle(sender, error);
+    });
 }
 
 TfrmAppException* applicationExceptionHandler()

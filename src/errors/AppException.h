@@ -23,6 +23,8 @@ public:
     // A thrown value that is not a std::exception has no message: it is shown as any other
     // error with an empty one ("O seguinte erro ocorreu...\rErro:").
     void unknownException(QObject* sender);
+    // Either of the two, for an error caught as it was thrown.
+    void handle(QObject* sender, std::exception_ptr error);
 
 private:
     void reconnect(QObject* sender);
@@ -33,8 +35,8 @@ private:
     bool reconnecting_ = false;
 };
 
-// Creates the holder once, owned by the application, and makes it the current handler.
-// Later calls keep the existing holder.
+// Creates the holder once, owned by the application, and makes it the current handler and
+// the sink of guarded work (ui::runGuarded). Later calls keep the existing holder.
 void installApplicationExceptionHandler(ui::UserDialogs& dialogs);
 // The current handler; nullptr before installation.
 TfrmAppException* applicationExceptionHandler();
