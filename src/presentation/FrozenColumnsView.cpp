@@ -15,7 +15,6 @@ FrozenColumnsView::FrozenColumnsView(QWidget* parent)
     frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setItemDelegate(itemDelegate());
     frozen_->hide();
     viewport()->stackUnder(frozen_);
 
@@ -66,12 +65,6 @@ void FrozenColumnsView::setModel(QAbstractItemModel* model)
                 Qt::UniqueConnection);
     }
     syncColumns();
-}
-
-void FrozenColumnsView::setItemDelegate(QAbstractItemDelegate* delegate)
-{
-    QTableView::setItemDelegate(delegate);
-    frozen_->setItemDelegate(delegate);
 }
 
 void FrozenColumnsView::scrollTo(const QModelIndex& index, ScrollHint hint)

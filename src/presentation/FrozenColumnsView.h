@@ -5,9 +5,9 @@
 namespace presentation {
 
 // A table view whose first columns stay in view while the others scroll sideways: a second
-// view laid over the left edge shows those columns of the same model, shares the selection
-// and the item delegate, and scrolls up and down in step. Clicks on its titles reach this
-// view's header as sectionClicked, and it shows this view's sort indicator.
+// view laid over the left edge shows those columns of the same model, shares the selection,
+// paints with the same kind of item delegate, and scrolls up and down in step. Clicks on its titles
+// reach this view's header as sectionClicked, and it shows this view's sort indicator.
 class FrozenColumnsView : public QTableView {
     Q_OBJECT
 public:
@@ -20,9 +20,14 @@ public:
     QTableView* frozenView() const { return frozen_; }
 
     void setModel(QAbstractItemModel* model) override;
-    // QAbstractItemView's is not virtual: set the delegate here so that both views paint
-    // alike.
-    void setItemDelegate(QAbstractItemDelegate* delegate);
+    // Both views paint and edit with a delegate of this kind, each with one of its own: a
+    // delegate tells every view it serves about each editor it closes, and the view the
+    // editor does not belong to refuses that with a warning.
+    template <typename Delegate> void setItemDelegates()
+    {
+        QTableView::setItemDelegate(new Delegate(this));
+        frozen_->setItemDelegate(new Delegate(frozen_));
+    }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 

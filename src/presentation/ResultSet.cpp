@@ -3,6 +3,7 @@
 #include "presentation/AmountEntry.h"
 #include "ui/Errors.h"
 
+#include <QFont>
 #include <QLocale>
 #include <QSet>
 
@@ -34,17 +35,32 @@ void Record::setValue(const QString& field, const QVariant& value)
 
 QVariant Record::value(int column) const
 {
+    if (look_) {
+        const auto typed = look_->typed.constFind(column);
+        if (typed != look_->typed.cend())
+            return *typed;
+        const auto calculated = look_->calculated.constFind(column);
+        if (calculated != look_->calculated.cend())
+            return *calculated;
+    }
     return set_.value(row_, column);
 }
 
 data::Amount Record::amount(int column) const
 {
+    if (look_) {
+        const QVariant v = value(column);
+        return v.isValid() ? v.value<data::Amount>() : data::Amount();
+    }
     return set_.amount(row_, column);
 }
 
 void Record::setValue(int column, const QVariant& value)
 {
-    set_.store(row_, column, value);
+    if (look_)
+        look_->calculated.insert(column, set_.assigned(column, value));
+    else
+        set_.store(row_, column, value);
 }
 
 ResultSet::ResultSet(QList<Field> fields, QObject* parent)
@@ -114,6 +130,7 @@ void ResultSet::loadRows(
 {
     beginResetModel();
     resize(0);
+    looks_.clear(); // typed values are gone with the rows they were typed over
     // Equal texts share one copy: names, tags and field lists repeat from row to row.
     std::vector<QSet<QString>> shared(fields_.size());
     const auto add = [&](const QVariantList& row) {
@@ -224,65 +241,10 @@ void ResultSet::put(int row, int column, const QVariant& value)
     }
 }
 
-void ResultSet::setValue(int row, int column, const QVariant& value)
-{
-    const Field& field = fields_.at(column);
-    QVariant v = assigned(column, value);
-    const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
-    if (field.required && missing)
-        throw ui::DataAccessError(QStringLiteral("Field '%1' must have a value").arg(field.name));
-    put(row, column, v);
-    calculate(row);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void ResultSet::beginUpdate()
-{
-    beginResetModel();
-}
-
-void ResultSet::reserve(int rows)
-{
-    for (int c = 0; c < fields_.size(); ++c) {
-        if (fields_[c].kind == FieldKind::Text)
-            columns_[std::size_t(c)].texts.reserve(std::size_t(rows));
-        else
-            columns_[std::size_t(c)].numbers.reserve(std::size_t(rows));
-    }
-}
-
 int ResultSet::appendRow()
 {
     resize(rows_ + 1);
     return rows_ - 1;
-}
-
-void ResultSet::recalculate(int row)
-{
-    calculate(row);
-}
-
-void ResultSet::dropRows(const std::vector<bool>& drop)
-{
-    int kept = 0;
-    for (int r = 0; r < rows_; ++r) {
-        if (drop[std::size_t(r)])
-            continue;
-        if (kept != r)
-            for (ColumnValues& values : columns_) {
-                if (!values.texts.empty())
-                    values.texts[std::size_t(kept)] = std::move(values.texts[std::size_t(r)]);
-                if (!values.numbers.empty())
-                    values.numbers[std::size_t(kept)] = values.numbers[std::size_t(r)];
-            }
-        ++kept;
-    }
-    resize(kept);
-}
-
-void ResultSet::endUpdate()
-{
-    endResetModel();
 }
 
 QString ResultSet::displayText(int row, int column) const
@@ -299,6 +261,54 @@ QString ResultSet::displayText(int row, int column) const
         return amount(row, column).toDisplayText(QLocale(), field.formatted);
     }
     return {};
+}
+
+QVariant ResultSet::shownValue(int row, int column) const
+{
+    const auto look = looks_.constFind(row);
+    if (look != looks_.cend()) {
+        if (const auto typed = look->typed.constFind(column); typed != look->typed.cend())
+            return *typed;
+        if (const auto calculated = look->calculated.constFind(column);
+            calculated != look->calculated.cend())
+            return *calculated;
+    }
+    return value(row, column);
+}
+
+QString ResultSet::shownText(int row, int column) const
+{
+    const auto look = looks_.constFind(row);
+    if (look == looks_.cend())
+        return displayText(row, column);
+    const QVariant v = shownValue(row, column);
+    if (!v.isValid())
+        return {};
+    const Field& field = fields_.at(column);
+    switch (field.kind) {
+    case FieldKind::Text:
+        return v.toString();
+    case FieldKind::Integer:
+        return QString::number(v.toLongLong());
+    case FieldKind::Amount:
+        return v.value<data::Amount>().toDisplayText(QLocale(), field.formatted);
+    }
+    return {};
+}
+
+bool ResultSet::isTyped(int row, int column) const
+{
+    const auto look = looks_.constFind(row);
+    return look != looks_.cend() && look->typed.contains(column);
+}
+
+void ResultSet::checkTyped(int column, const QVariant& value) const
+{
+    const Field& field = fields_.at(column);
+    const QVariant v = assigned(column, value);
+    const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
+    if (field.required && missing)
+        throw ui::DataAccessError(QStringLiteral("Field '%1' must have a value").arg(field.name));
 }
 
 int ResultSet::rowCount(const QModelIndex& parent) const
@@ -318,7 +328,15 @@ QVariant ResultSet::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return displayText(index.row(), index.column());
+        return shownText(index.row(), index.column());
+    case Qt::FontRole: {
+        if (!isTyped(index.row(), index.column()))
+            return {};
+        // Only the style is set: the grid's own face and size are kept.
+        QFont typed;
+        typed.setItalic(true);
+        return typed;
+    }
     case Qt::TextAlignmentRole:
         return fields_.at(index.column()).kind == FieldKind::Text
                    ? int(Qt::AlignLeft | Qt::AlignVCenter)
@@ -349,7 +367,18 @@ bool ResultSet::setData(const QModelIndex& index, const QVariant& value, int rol
 {
     if (!index.isValid() || role != Qt::EditRole || fields_.at(index.column()).calculated)
         return false;
-    setValue(index.row(), index.column(), value);
+    QVariant typed;
+    try {
+        checkTyped(index.column(), value);
+        typed = assigned(index.column(), value);
+    } catch (const ui::Error&) {
+        return false; // the editor tells why; the model stays as it was
+    }
+    const int row = index.row();
+    RowLook& look = looks_[row];
+    look.typed.insert(index.column(), typed);
+    calculateLook(row, look);
+    emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return true;
 }
 
@@ -377,6 +406,18 @@ QVariant ResultSet::assigned(int column, const QVariant& value) const
     }
     }
     return {};
+}
+
+void ResultSet::calculateLook(int row, RowLook& look)
+{
+    look.calculated.clear();
+    if (!calc_)
+        return;
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].calculated)
+            look.calculated.insert(i, QVariant());
+    Record record(*this, row, &look);
+    calc_(record);
 }
 
 void ResultSet::calculate(int row)

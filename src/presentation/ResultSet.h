@@ -16,7 +16,16 @@ namespace presentation {
 
 class ResultSet;
 
-// One row as the calculated-fields step sees it while the row is being loaded or edited.
+// The values typed into the cells of one row, and the calculated fields worked out over
+// them: what the grid shows of the row, never what it holds.
+struct RowLook {
+    QHash<int, QVariant> typed;      // by column
+    QHash<int, QVariant> calculated; // by column
+};
+
+// One row as the calculated-fields step sees it while the row is being loaded, or while the
+// grid shows a row with typed cells: then the typed values are read over the stored ones and
+// the calculated fields it sets belong to what the grid shows only.
 class Record {
 public:
     QVariant value(const QString& field) const;
@@ -29,9 +38,10 @@ public:
 
 private:
     friend class ResultSet;
-    Record(ResultSet& set, int row) : set_(set), row_(row) {}
+    Record(ResultSet& set, int row, RowLook* look = nullptr) : set_(set), row_(row), look_(look) {}
     ResultSet& set_;
     int row_;
+    RowLook* look_;
 };
 
 // An in-memory result set: typed fields, the loaded rows and their calculated fields, and a
@@ -43,6 +53,10 @@ private:
 // hundred thousand rows of fourteen months cost tens, not hundreds, of megabytes.
 // Field names compare without regard to letter case. The object name, when set, names the
 // result set in its errors ("CdsCompara: Field 'X' not found").
+//
+// What is loaded is what the rows hold: value() and everything that counts, filters, prints
+// or exports reads it. A value typed into a grid cell is a look, kept apart: the grid shows it
+// (and the row's calculated fields worked out again over it) until the next load drops it.
 class ResultSet : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -54,7 +68,8 @@ public:
     int findField(const QString& name) const;  // -1 when there is no such field
     int fieldIndex(const QString& name) const; // raises "Field 'X' not found"
 
-    // Runs for every row as it is loaded, and again after an edit of the row.
+    // Runs for every row as it is loaded, and over the typed values of a row a cell is typed
+    // into.
     void setCalcFields(CalcFields calc) { calc_ = std::move(calc); }
 
     // Replaces all rows. Each row holds the values of the data fields in field order;
@@ -75,23 +90,20 @@ public:
     // An integer, or an amount's cents.
     qint64 integer(int row, int column) const { return columns_[column].numbers[row]; }
 
-    // Changes the loaded row only (nothing is written back to a table).
-    void setValue(int row, int column, const QVariant& value);
     QString displayText(int row, int column) const;
+    // The rows' order as loaded, when the query that read them ordered them by these key
+    // fields ("ENTIDADE;CONTACONTABIL"); empty when the order is not known.
+    void setLoadOrder(const QString& indexFieldNames) { loadOrder_ = indexFieldNames; }
+    const QString& loadOrder() const { return loadOrder_; }
 
-    // Changes made in place by whoever keeps the rows up to date with the table: between
-    // beginUpdate() and endUpdate() rows are appended, their values set (calculated fields are
-    // left alone until recalculate()) and rows dropped; views see one reset at the end.
-    void beginUpdate();
-    // Room for this many rows in all, so that appending does not overshoot.
-    void reserve(int rows);
-    int appendRow(); // every field NULL
-    // The value as the field keeps it: converted to its kind, a text cut to its width.
-    void store(int row, int column, const QVariant& value);
-    void recalculate(int row);
-    // Drops the rows whose flag is set (one flag per row).
-    void dropRows(const std::vector<bool>& drop);
-    void endUpdate();
+    // What the grid shows: a typed value over the loaded one, and calculated fields worked
+    // out over the typed values of the row.
+    QVariant shownValue(int row, int column) const;
+    QString shownText(int row, int column) const;
+    bool isTyped(int row, int column) const;
+    // Raises the error that refuses `value` typed into a cell of the column: not a number or
+    // an amount, or empty where the field requires a value.
+    void checkTyped(int column, const QVariant& value) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -99,7 +111,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Takes the edit text in the display format of the default locale; raises on bad input.
+    // Takes the edit text as the person means it (the default locale's display format, or the
+    // Brazilian one) as a typed value of the row; false, and nothing changed, for text
+    // checkTyped() refuses. Typed cells read in italics (Qt::FontRole).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
@@ -113,10 +127,14 @@ private:
     static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
 
     ui::DataAccessError missingField(const QString& name) const;
-    // A value as the field keeps it: converted to the field's kind, texts cut to width.
+    // A value as the field keeps it: converted to the field's kind, texts cut to width;
+    // raises for text that is not a number or an amount.
     QVariant assigned(int column, const QVariant& value) const;
     // Keeps a value already converted by assigned().
     void put(int row, int column, const QVariant& value);
+    // The same, converting it first.
+    void store(int row, int column, const QVariant& value);
+    int appendRow(); // every field NULL
     // The data field of each query column (-1 for none); raises for a data field it lacks.
     QList<int> fieldsOf(const std::vector<data::fb::Column>& columns) const;
     // Replaces all rows by those `produce` hands to its argument, one by one; value i of a row
@@ -126,6 +144,7 @@ private:
              const std::function<void(const std::function<void(const QVariantList&)>&)>& produce);
     void resize(int rows);
     void calculate(int row);
+    void calculateLook(int row, RowLook& look);
 
     QList<Field> fields_;
     QHash<QString, int> byName_; // upper-case name -> column
@@ -133,6 +152,8 @@ private:
     CalcFields calc_;
     std::vector<ColumnValues> columns_;
     int rows_ = 0;
+    QString loadOrder_;
+    QHash<int, RowLook> looks_; // by row
 };
 
 } // namespace presentation

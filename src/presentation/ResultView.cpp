@@ -29,7 +29,6 @@ ResultView::ResultView(ResultSet& source, QObject* parent)
     : QSortFilterProxyModel(parent), source_(source)
 {
     setSourceModel(&source);
-    sort(0);
 }
 
 void ResultView::setRowRules(const QString& field, QList<RowRule> rules)
@@ -47,7 +46,7 @@ const RowRule* ResultView::ruleOf(const QModelIndex& index) const
 {
     if (ruleField_ < 0 || rules_.isEmpty())
         return nullptr;
-    const QVariant value = source_.value(mapToSource(index).row(), ruleField_);
+    const QVariant value = source_.shownValue(mapToSource(index).row(), ruleField_);
     if (!value.isValid())
         return nullptr;
     const QString text = value.toString();
@@ -86,6 +85,8 @@ void ResultView::setIndexFieldNames(const QString& names)
         keys.append({source_.fieldIndex(name.trimmed()), false});
     indexFieldNames_ = names;
     active_ = -1;
+    if (names.compare(source_.loadOrder(), Qt::CaseInsensitive) == 0)
+        keys.clear(); // already in that order
     sortBy(std::move(keys));
 }
 
@@ -144,6 +145,11 @@ QVariant ResultView::value(int row, const QString& field) const
 QString ResultView::displayText(int row, const QString& field) const
 {
     return source_.displayText(mapToSource(index(row, 0)).row(), source_.fieldIndex(field));
+}
+
+QString ResultView::shownText(int row, const QString& field) const
+{
+    return source_.shownText(mapToSource(index(row, 0)).row(), source_.fieldIndex(field));
 }
 
 QVariant ResultView::data(const QModelIndex& index, int role) const
@@ -237,7 +243,12 @@ bool ResultView::accepts(int sourceRow, const Filter& filter, const QList<int>& 
 void ResultView::sortBy(QList<SortKey> keys)
 {
     keys_ = std::move(keys);
-    invalidate();
+    if (keys_.isEmpty())
+        sort(-1); // the source's own order
+    else if (sortColumn() != 0)
+        sort(0);
+    else
+        invalidate();
 }
 
 } // namespace presentation

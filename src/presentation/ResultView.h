@@ -59,7 +59,8 @@ public:
     int count(const Filter& filter) const;
 
     // Key order, field names separated by ";" ("ENTIDADE;CONTACONTABIL"). Setting it makes
-    // no sort definition active.
+    // no sort definition active. The key order the rows were read in (ResultSet::loadOrder)
+    // is kept as read: the database ordered them, and its order is the one that counts.
     void setIndexFieldNames(const QString& names);
     const QString& indexFieldNames() const { return indexFieldNames_; }
 
@@ -81,9 +82,11 @@ public:
     // descending and so on. Returns false when the click is ignored (calculated fields).
     bool titleClick(const QString& field);
 
-    // Reading by view row, as the grid shows it.
+    // Reading by view row, in the grid's order: the rows' values as loaded, and what the
+    // grid shows of them (typed values included).
     QVariant value(int row, const QString& field) const;
     QString displayText(int row, const QString& field) const;
+    QString shownText(int row, const QString& field) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -106,7 +109,7 @@ private:
     bool accepts(int sourceRow, const Filter& filter, const QList<int>& columns) const;
     void sortBy(QList<SortKey> keys);
 
-    // The rule of a view row; null for a row no rule names.
+    // The rule of a view row as the grid shows it; null for a row no rule names.
     const RowRule* ruleOf(const QModelIndex& index) const;
 
     ResultSet& source_;

@@ -77,11 +77,11 @@ TEST_F(FrozenColumns, BothViewsScrollUpAndDownInStep)
     EXPECT_EQ(view.rowAt(0), 7);
 }
 
-TEST_F(FrozenColumns, SharesSelectionDelegateAndTitleClicks)
+TEST_F(FrozenColumns, SharesSelectionDelegateKindAndTitleClicks)
 {
-    QStyledItemDelegate delegate;
-    view.setItemDelegate(&delegate);
-    EXPECT_EQ(view.frozenView()->itemDelegate(), &delegate);
+    view.setItemDelegates<QStyledItemDelegate>();
+    EXPECT_TRUE(qobject_cast<QStyledItemDelegate*>(view.frozenView()->itemDelegate()));
+    EXPECT_NE(view.frozenView()->itemDelegate(), view.itemDelegate());
     EXPECT_EQ(view.frozenView()->selectionModel(), view.selectionModel());
 
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());

@@ -1,6 +1,7 @@
 #include "Rows.h"
 #include "ui/Errors.h"
 
+#include <QFont>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(ResultSet, CutsTextsToTheFieldWidthOnAssignment)
     EXPECT_EQ(set->value(0, "CONTACONTABIL").toString(), "12345678901234567890");
     EXPECT_EQ(set->value(0, "DESCSITUACAO").toString(), "MARCADA CO"); // calculated, width 10
     set->setData(set->index(0, 2), QString(100, u'x'));
-    EXPECT_EQ(set->value(0, "nome_conpla").toString(), QString(90, u'x'));
+    EXPECT_EQ(set->index(0, 2).data().toString(), QString(90, u'x'));
 }
 
 TEST(ResultSet, UnknownFieldsRaiseTheDataAccessWording)
@@ -80,23 +81,47 @@ TEST(ResultSet, UnknownFieldsRaiseTheDataAccessWording)
     EXPECT_THROW(set->value(0, "NOPE"), ui::DataAccessError);
 }
 
-TEST(ResultSet, EditsChangeTheLoadedRowAndItsCalculatedFields)
+TEST(ResultSet, TypedValuesAreALookOverTheLoadedRowsNeverTheirData)
 {
     auto set = rows::ledgerSet();
+    set->load({rows::row(12, "1111", "CAIXA"), rows::row(13, "2222", "BANCO")});
+    const QModelIndex initial = set->index(0, 3);
+    ASSERT_TRUE(set->setData(initial, "-1.234,56"));
+    EXPECT_EQ(initial.data(Qt::EditRole).toString(), "-1.234,56");
+    EXPECT_TRUE(initial.data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(set->index(1, 3).data(Qt::FontRole).isValid());
+    EXPECT_EQ(set->value(0, "SALDOINICIAL1").value<data::Amount>().cents(), 0); // the data
+    ASSERT_TRUE(set->setData(initial, ""));
+    EXPECT_EQ(initial.data().toString(), "");
+    EXPECT_TRUE(set->value(0, "SALDOINICIAL1").isValid());
+
+    // The row's calculated fields are worked out again over what it shows.
+    const int marca = set->fieldIndex("MARCA"), situacao = set->fieldIndex("SITUACAO");
+    ASSERT_TRUE(set->setData(set->index(0, marca), "DF"));
+    EXPECT_EQ(set->shownValue(0, situacao).toString(), "DF");
+    EXPECT_EQ(set->value(0, situacao).toString(), "");
+    EXPECT_FALSE(set->flags(set->index(0, situacao)) & Qt::ItemIsEditable);
+
+    // Refused text changes nothing and is never thrown through the view; checkTyped says why.
+    const struct {
+        int column;
+        const char* typed;
+        const char* why;
+    } refused[] = {
+        {1, "", "Field 'CONTACONTABIL' must have a value"},
+        {3, "12x", "'12x' is not a valid floating point value"},
+        {0, "1a", "'1a' is not a valid integer value"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        const QString before = set->index(0, r.column).data().toString();
+        EXPECT_FALSE(set->setData(set->index(0, r.column), r.typed));
+        EXPECT_EQ(set->index(0, r.column).data().toString(), before);
+        EXPECT_EQ(errorOf([&] { set->checkTyped(r.column, r.typed); }), r.why);
+    }
+
+    // The next load drops every look.
     set->load({rows::row(12, "1111", "CAIXA")});
-    ASSERT_TRUE(set->setData(set->index(0, 3), "-1.234,56"));
-    EXPECT_EQ(set->value(0, "SALDOINICIAL1").value<data::Amount>().cents(), -123456);
-    EXPECT_EQ(set->index(0, 3).data(Qt::EditRole).toString(), "-1.234,56");
-    set->setData(set->index(0, 3), "");
-    EXPECT_FALSE(set->value(0, "SALDOINICIAL1").isValid());
-
-    set->setData(set->index(0, set->fieldIndex("MARCA")), "DF");
-    EXPECT_EQ(set->value(0, "SITUACAO").toString(), "DF");
-    EXPECT_FALSE(set->flags(set->index(0, set->fieldIndex("SITUACAO"))) & Qt::ItemIsEditable);
-
-    EXPECT_EQ(errorOf([&] { set->setData(set->index(0, 1), ""); }),
-              "Field 'CONTACONTABIL' must have a value");
-    EXPECT_THROW(set->setData(set->index(0, 3), "12x"), ui::ConversionError);
-    EXPECT_THROW(set->setData(set->index(0, 0), "1a"), ui::ConversionError);
-    EXPECT_EQ(set->value(0, "CONTACONTABIL").toString(), "1111");
+    EXPECT_EQ(set->index(0, marca).data().toString(), "");
+    EXPECT_EQ(set->shownValue(0, situacao).toString(), "");
 }
