@@ -86,7 +86,6 @@ const AnalysisDescription& ledgerAnalysis()
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("ENTIDADE, CONTACONTABIL, NOME_CONPLA"),
-        .orderBy = QStringLiteral("ENTIDADE,CONTACONTABIL ASCENDING"),
         .groupTitle = monthTitle,
         .groupWidth = month14Wide,
         .groupGrouping = alwaysGrouped,
@@ -95,6 +94,7 @@ const AnalysisDescription& ledgerAnalysis()
         .writtenKeys = {{QStringLiteral("ENTIDADE"), QStringLiteral("ENTIDADE")},
                         {QStringLiteral("CONTACONTABIL"), QStringLiteral("CONTACONTABIL")},
                         {QStringLiteral("NOME_CONPLA"), QStringLiteral("NOME_CONPLA")}},
+        .pairedBy = {},
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
         .titleText = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
         .fileLabel = QStringLiteral("Arquivo Conta Contábil"),
@@ -134,7 +134,6 @@ const AnalysisDescription& currentAccountAnalysis()
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("TAG,CONTA,NOME_COMPLA, CORRENTE, CAMPOS"),
-        .orderBy = QStringLiteral("TAG,CONTA,CORRENTE ASCENDING"),
         .groupTitle = monthTitle,
         .groupWidth = month14Wide,
         .groupGrouping = groupedBefore14,
@@ -145,6 +144,7 @@ const AnalysisDescription& currentAccountAnalysis()
                         {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
                         {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
                         {QStringLiteral("TAG"), QStringLiteral("TAG")}},
+        .pairedBy = {},
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
         .titleText = QStringLiteral("Analisador de  Saldos do Arquivo Conta Corrente"),
         .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
@@ -190,7 +190,6 @@ const AnalysisDescription& sameMonthAnalysis()
             }(),
         .sumsGroups = false,
         .groupBy = {},
-        .orderBy = QStringLiteral("TAG,CONTA,CORRENTE ASCENDING"),
         .groupTitle = slotTitle,
         .groupWidth = defaultWidth,
         .groupGrouping = neverGrouped,
@@ -201,6 +200,7 @@ const AnalysisDescription& sameMonthAnalysis()
                         {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
                         {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
                         {QStringLiteral("TAG"), QStringLiteral("TAG")}},
+        .pairedBy = {QStringLiteral("TAG"), QStringLiteral("CONTA"), QStringLiteral("CORRENTE")},
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
         .titleText = QStringLiteral("Comparar 2 xmls de contas correntes"),
         .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
@@ -281,7 +281,14 @@ QString AnalysisDescription::readQuery() const
                   QStringLiteral(" FROM ") + table;
     if (sumsGroups)
         sql += QStringLiteral(" GROUP BY ") + groupBy;
-    return sql + QStringLiteral(" ORDER BY ") + orderBy;
+    return sql + QStringLiteral(" ORDER BY ") + QString(baseOrder).replace(u';', u',') +
+           QStringLiteral(" ASCENDING");
+}
+
+QString AnalysisDescription::tagListQuery() const
+{
+    return QStringLiteral("select distinct %1 from %2 order by %1 ")
+        .arg(tagField.toLower(), table.toLower());
 }
 
 int AnalysisDescription::frozenColumns() const

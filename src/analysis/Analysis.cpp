@@ -1,10 +1,8 @@
 #include "analysis/Analysis.h"
 
-#include "analysis/ResultUpdate.h"
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
 #include "data/ImportTransaction.h"
-#include "data/Win1252.h"
 #include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
@@ -12,8 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
-#include <algorithm>
+#include <QScopeGuard>
 
 namespace analysis {
 namespace {
@@ -86,6 +83,83 @@ QList<WrittenField> balanceFields(intake::RecordSet& records)
     return fields;
 }
 
+// One key of a same-month document: the record whose key columns a new row takes, and the
+// slot's values, the amounts of all the key's records summed as the monthly imports sum them.
+struct PairedKey {
+    QString key;         // the paired fields' texts, exactly as written
+    qsizetype first;     // the key's first record
+    QVariantList values; // the balance group's columns, in table order
+};
+
+// A key as a message names it: its fields without the blanks that pad them.
+QString shownKey(const QStringList& parts)
+{
+    QStringList shown;
+    for (const QString& part : parts)
+        shown << part.trimmed();
+    return shown.join(QStringLiteral(", "));
+}
+
+// The document's keys in the order they first appear. Two records of one key with different
+// natures cannot be summed: the document is refused.
+std::vector<PairedKey> pairedKeys(const AnalysisDescription& d, intake::RecordSet& records,
+                                  const QList<WrittenField>& balances)
+{
+    QList<int> keyFields;
+    for (const QString& field : d.pairedBy)
+        keyFields << records.fieldIndex(field);
+    QHash<QString, std::size_t> index;
+    std::vector<PairedKey> keys;
+    const qsizetype count = records.recordCount();
+    for (qsizetype row = 0; row < count; ++row) {
+        QStringList parts;
+        for (const int field : keyFields)
+            parts << records.text(row, field);
+        QString key = parts.join(QChar(0));
+        const auto known = index.constFind(key);
+        if (known == index.cend()) {
+            QVariantList values;
+            for (const WrittenField& w : balances)
+                values << boundValue(records, row, w);
+            index.insert(key, keys.size());
+            keys.push_back({std::move(key), row, std::move(values)});
+            continue;
+        }
+        PairedKey& paired = keys[*known];
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const WrittenField& w = balances[i];
+            const QVariant value = boundValue(records, row, w);
+            QVariant& kept = paired.values[i];
+            if (w.type != intake::FieldDef::Amount) {
+                if (value != kept)
+                    throw ui::Error(
+                        QStringLiteral("Conta corrente repetida no arquivo com naturezas "
+                                       "diferentes (%1): %2 \"%3\" e \"%4\".\rNenhum dado foi "
+                                       "alterado.")
+                            .arg(shownKey(parts), data::balanceColumns()[i].name,
+                                 records.text(paired.first, w.field), records.text(row, w.field)));
+                continue;
+            }
+            // The sums were checked against NUMERIC(18,2) before: they fit.
+            if (value.value<data::Amount>().isEmpty())
+                continue;
+            kept = QVariant::fromValue(data::Amount::fromCents(
+                kept.value<data::Amount>().cents() + value.value<data::Amount>().cents()));
+        }
+    }
+    return keys;
+}
+
+// The amount fields of a balance group.
+QStringList amountFields()
+{
+    QStringList fields;
+    for (const data::ColumnDef& c : data::balanceColumns())
+        if (c.kind == data::ColumnKind::Amount)
+            fields << c.name;
+    return fields;
+}
+
 // The record fields of the keys the stored months are read back grouped by.
 QStringList groupedKeyFields(const AnalysisDescription& d)
 {
@@ -128,6 +202,7 @@ Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake
       view_(results_)
 {
     results_.setObjectName(QStringLiteral("CdsCompara"));
+    results_.setLoadOrder(d_.baseOrder);
     results_.setCalcFields(d_.rule.bind(results_));
     view_.setRowRules(QStringLiteral("SITUACAO"), d_.rowColours);
     if (!d_.hintField.isEmpty())
@@ -137,52 +212,19 @@ Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake
 
 void Analysis::reopen()
 {
+    // The rows and the tag list from one snapshot: both say what the table held at one moment.
     data::fb::Transaction read =
         dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
-    loadStored(read);
-    read.commit();
-    listTags();
-    emit reopened();
-}
-
-void Analysis::loadStored(data::fb::Transaction& transaction)
-{
-    data::fb::Statement query = transaction.prepare(d_.readQuery());
+    data::fb::Statement query = read.prepare(d_.readQuery());
     results_.load(query);
-    current_ = true;
-}
-
-void Analysis::refresh(intake::RecordSet& written, int group)
-{
-    // Another workstation's imports show at the next full read, when the window opens.
-    if (!current_ || !applyImport(d_, results_, written, group)) {
-        reopen();
-        return;
+    if (!d_.tagField.isEmpty()) {
+        // An empty first entry stands for no tag condition.
+        tags_ = QStringList{QString()};
+        for (const QVariantList& row : read.query(d_.tagListQuery()).rows)
+            tags_ << row[0].toString().toUpper();
     }
-    listTags();
+    read.commit();
     emit reopened();
-}
-
-void Analysis::listTags()
-{
-    if (d_.tagField.isEmpty())
-        return;
-    // What "select distinct tag from quintarelo order by tag " lists: every stored row has its
-    // key's result row, so the result rows hold the same distinct tags. They are ordered as
-    // the database orders its single-byte text, then turned upper case.
-    const int field = results_.fieldIndex(d_.tagField);
-    QSet<QString> seen;
-    for (int row = 0; row < results_.rowCount(); ++row)
-        if (!results_.isNull(row, field))
-            seen.insert(results_.text(row, field));
-    std::vector<std::pair<QByteArray, QString>> ordered;
-    for (const QString& tag : std::as_const(seen))
-        ordered.emplace_back(data::toWin1252(tag), tag);
-    std::sort(ordered.begin(), ordered.end());
-    // An empty first entry stands for no tag condition.
-    tags_ = QStringList{QString()};
-    for (const auto& [bytes, tag] : ordered)
-        tags_ << tag.toUpper();
 }
 
 int Analysis::storeMonth(int month, intake::RecordSet& records)
@@ -198,10 +240,6 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
 
     data::fb::Transaction transaction =
         data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
-    // Rows not read yet are read as the table is before the import, while nobody else can
-    // change it; the import then brings them up to date.
-    if (!current_)
-        loadStored(transaction);
     transaction.execute(QStringLiteral("delete from %1 where mes = ?").arg(d_.table.toLower()),
                         {m});
     data::fb::Statement insert =
@@ -227,44 +265,29 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
 int Analysis::storeSlot(int slot, intake::RecordSet& records)
 {
     const QString s = QString::number(slot);
-    auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
-    emit gridEnabledChanged(false);
-
     const WrittenKeys keyColumns = writtenKeys(d_, records);
     const QList<WrittenField> balances = balanceFields(records);
     const QStringList slotColumns = data::balanceGroupColumns(slot);
+    const std::vector<PairedKey> paired = pairedKeys(d_, records, balances);
 
-    // Records are paired by tag, account and current account, exactly as written.
-    const int tag = records.fieldIndex(QStringLiteral("TAG"));
-    const int account = records.fieldIndex(QStringLiteral("CONTA"));
-    const int current = records.fieldIndex(QStringLiteral("CORRENTE"));
-    auto keyOf = [](const QString& t, const QString& a, const QString& c) {
-        return t + QChar(0) + a + QChar(0) + c;
-    };
-
+    auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
+    emit gridEnabledChanged(false);
     data::fb::Transaction transaction =
         data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
-    if (!current_)
-        loadStored(transaction);
-    // The stored rows by key; the first of several with one key is the one paired.
+    // The stored rows by key, read while nobody else can change them; of several rows with
+    // one key the first is the one paired.
     QHash<QString, QVariant> stored;
     for (const QVariantList& row :
          transaction
-             .query(QStringLiteral("SELECT TAG, CONTA, CORRENTE, RDB$DB_KEY FROM %1").arg(d_.table))
-             .rows)
-        stored.insert(keyOf(row[0].toString(), row[1].toString(), row[2].toString()), row[3]);
-
-    // Within one document the first record of a key makes its row and the last one leaves its
-    // balances in it, as if each record had been paired in turn.
-    const int count = int(records.recordCount());
-    QHash<QString, int> first, last;
-    std::vector<QString> keys(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const QString& key = keys[std::size_t(row)] =
-            keyOf(records.text(row, tag), records.text(row, account), records.text(row, current));
-        if (!first.contains(key))
-            first.insert(key, row);
-        last[key] = row;
+             .query(QStringLiteral("SELECT %1, RDB$DB_KEY FROM %2")
+                        .arg(d_.pairedBy.join(QStringLiteral(", ")), d_.table))
+             .rows) {
+        QStringList key;
+        for (qsizetype i = 0; i < d_.pairedBy.size(); ++i)
+            key << row[i].toString();
+        const QString joined = key.join(QChar(0));
+        if (!stored.contains(joined))
+            stored.insert(joined, row.last());
     }
 
     QStringList assignments;
@@ -280,31 +303,25 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
             .arg(d_.table, insertColumns.join(u','), placeholders(insertColumns.size())));
 
     QVariantList params;
-    ui::PercentDone percent(*progress, count);
-    for (int row = 0; row < count; ++row) {
-        const QString& key = keys[std::size_t(row)];
-        if (last.value(key) == row) {
-            params.clear();
-            const auto found = stored.constFind(key);
-            if (found == stored.cend()) {
-                const int creator = first.value(key);
-                for (const WrittenField& w : keyColumns.fields)
-                    params << boundValue(records, creator, w);
-            }
-            params << s;
-            for (const WrittenField& w : balances)
-                params << boundValue(records, row, w);
-            if (found != stored.cend()) {
-                params << *found;
-                update.execute(params);
-            } else {
-                insert.execute(params);
-            }
+    ui::PercentDone percent(*progress, int(paired.size()));
+    int done = 0;
+    for (const PairedKey& key : paired) {
+        params.clear();
+        const auto found = stored.constFind(key.key);
+        if (found == stored.cend())
+            for (const WrittenField& w : keyColumns.fields)
+                params << boundValue(records, key.first, w);
+        params << s << key.values;
+        if (found != stored.cend()) {
+            params << *found;
+            update.execute(params);
+        } else {
+            insert.execute(params);
         }
-        percent.show(row + 1);
+        percent.show(++done);
     }
     transaction.commit();
-    return count;
+    return int(records.recordCount());
 }
 
 std::optional<ImportSummary> Analysis::importDocument(const QString& path, int slot)
@@ -346,34 +363,31 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
 
     // The records are taken: the document's tree would only weigh on the rest of the import.
     intake_.XMLDoc.release();
-    // A month is read back summed per key: sums that would not fit are refused now. The
-    // document is read again only to say where.
-    if (d_.sumsGroups) {
-        if (const auto overflow =
-                intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns)) {
-            intake_.XMLDoc.load(path);
-            throw ui::Error(intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
-        }
+    // A month is read back summed per key, and the records of one key in a same-month
+    // document are summed before they are written: sums that would not fit are refused now.
+    // The document is read again only to say where.
+    if (const auto overflow = intake::firstSumOverflow(
+            *load.records, d_.sumsGroups ? groupedKeyFields(d_) : d_.pairedBy, amountFields())) {
+        intake_.XMLDoc.load(path);
+        throw ui::Error(intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
     }
 
+    // However the import ends, the grid is usable again: what it shows is either what the
+    // table held before (a failed import changes nothing) or a read of what it holds now.
+    const auto enableGrid = qScopeGuard([this] { emit gridEnabledChanged(true); });
     ImportSummary summary;
-    try {
-        summary.records = d_.importKind == ImportKind::Month ? storeMonth(group, *load.records)
-                                                             : storeSlot(group, *load.records);
-    } catch (...) {
-        current_ = false;              // what the table holds now is not known for sure
-        emit gridEnabledChanged(true); // the table is as it was: the grid stays usable
-        throw;
-    }
+    summary.records = d_.importKind == ImportKind::Month ? storeMonth(group, *load.records)
+                                                         : storeSlot(group, *load.records);
     summary.elapsedMs = clock.elapsed();
+    load.records->close(); // only the stored months count from here on
 
+    // The rows as the database holds them now, other workstations' imports included; typed
+    // values go with the rows they were typed over.
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Efetuando Análise..."));
     view_.setIndexFieldNames(d_.baseOrder);
-    refresh(*load.records, group);
-    emit gridEnabledChanged(true);
+    reopen();
     summary.differences = view_.count(AnalysisDescription::onlyInconsistencies());
     summary.notFound = view_.count(presentation::Filter::situation(QStringLiteral("NE")));
-    load.records->close();
     view_.setFilter({});
     view_.setFiltered(false);
     // The rows were read once, just now: nothing is left to read again.

@@ -9,10 +9,7 @@
 
 namespace data {
 class TDM;
-namespace fb {
-class Transaction;
 }
-} // namespace data
 namespace intake {
 class RecordSet;
 class XmlIntake;
@@ -49,14 +46,9 @@ public:
     // for analyses without a tag list.
     const QStringList& tags() const { return tags_; }
 
-    // Reads the stored rows again and recomputes every row's situation.
+    // Reads the stored rows again, and the tag list, in one snapshot: every row's situation
+    // recomputed, values typed into the grid dropped. Imports and clears end with it.
     void reopen();
-    // After an import: the rows brought up to date from the records just written when they
-    // were current, read again otherwise.
-    void refresh(intake::RecordSet& written, int group);
-    void listTags();
-    // The stored rows read into the result set within the transaction.
-    void loadStored(data::fb::Transaction& transaction);
 
     // "Inserir Dados" with the document at `path`, into `slot` (1 or 2) for a slot analysis.
     // Shows its own messages; returns the summary when the document was stored, nothing when
@@ -83,8 +75,6 @@ private:
     presentation::ResultSet results_;
     presentation::ResultView view_;
     QStringList tags_;
-    // The result rows hold what the table held after the last read or import.
-    bool current_ = false;
 };
 
 } // namespace analysis

@@ -45,17 +45,21 @@ struct AnalysisDescription {
     QStringList groupColumns;
     bool sumsGroups; // one row per key with each month summed, or the stored rows as they are
     QString groupBy; // the keys as the pivot groups them; empty without sums
-    QString orderBy; // the read's order, as the query writes it
     QString (*groupTitle)(const QString& column, int group);
     int (*groupWidth)(int group);     // 0: the grid's default
     bool (*groupGrouping)(int group); // amounts shown with thousands separators
-    QString baseOrder;                // the grid's key order, "ENTIDADE;CONTACONTABIL"
+    // The grid's key order, "ENTIDADE;CONTACONTABIL": the read's ORDER BY, so the rows come
+    // in that order from the database.
+    QString baseOrder;
     const SituationRule& rule;
 
     // The import: table columns written from record fields (keys first, as a new row takes
     // them). Records are written in document order: the rows are read back in the order of
     // their keys, and the records of one key keep their order either way.
     QList<std::pair<QString, QString>> writtenKeys; // table column, record field
+    // A slot import: the fields (record fields and table columns alike) by which a record
+    // finds its stored row, compared exactly.
+    QStringList pairedBy;
 
     // The window and the grid.
     QString caption;
@@ -99,6 +103,8 @@ struct AnalysisDescription {
     QList<presentation::Field> fields() const;
     // The read of the stored rows: the pivot of the monthly tables, the plain read otherwise.
     QString readQuery() const;
+    // The distinct stored values of the tag field, in the database's order.
+    QString tagListQuery() const;
     // The number of leading grid columns that stay in view when scrolling right.
     int frozenColumns() const;
     // The exported sheet: the grid's frozen columns stay in view there too.

@@ -8,6 +8,7 @@
 #include "presentation/GridDelegate.h"
 #include "presentation/Palette.h"
 #include "presentation/SpreadsheetExport.h"
+#include "ui/Guard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,7 +77,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setProperty("Tag", 99);
     DBGrid1->setModel(&view);
-    DBGrid1->setItemDelegate(new presentation::GridDelegate(DBGrid1));
+    DBGrid1->setItemDelegates<presentation::GridDelegate>();
     DBGrid1->setFrozenColumnCount(description.frozenColumns());
     DBGrid1->setEditTriggers(description.editableGrid ? QAbstractItemView::DoubleClicked |
                                                             QAbstractItemView::EditKeyPressed |
@@ -122,15 +123,16 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     views->addStretch();
     layout_->addLayout(views);
 
-    connect(browse, &QToolButton::clicked, this, &AnalysisWindow::EdtArq1ButtonClick);
-    connect(btnok, &QPushButton::clicked, this, &AnalysisWindow::btnokClick);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &AnalysisWindow::RzBitBtn1Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &AnalysisWindow::RzBitBtn3Click);
-    connect(BtnExportar, &QPushButton::clicked, this, &AnalysisWindow::BtnExportarClick);
-    connect(RadioButton1, &QRadioButton::clicked, this, &AnalysisWindow::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &AnalysisWindow::RadioButton2Click);
+    guardedConnect(browse, &QToolButton::clicked, &AnalysisWindow::EdtArq1ButtonClick);
+    guardedConnect(btnok, &QPushButton::clicked, &AnalysisWindow::btnokClick);
+    guardedConnect(RzBitBtn1, &QPushButton::clicked, &AnalysisWindow::RzBitBtn1Click);
+    guardedConnect(RzBitBtn3, &QPushButton::clicked, &AnalysisWindow::RzBitBtn3Click);
+    guardedConnect(BtnExportar, &QPushButton::clicked, &AnalysisWindow::BtnExportarClick);
+    guardedConnect(RadioButton1, &QRadioButton::clicked, &AnalysisWindow::RadioButton1Click);
+    guardedConnect(RadioButton2, &QRadioButton::clicked, &AnalysisWindow::RadioButton2Click);
     if (description.sortOnTitleClick)
-        connect(header, &QHeaderView::sectionClicked, this, &AnalysisWindow::DBGrid1TitleClick);
+        connect(header, &QHeaderView::sectionClicked, this,
+                [this](int column) { ui::runGuarded(this, [&] { DBGrid1TitleClick(column); }); });
     connect(&analysis_, &Analysis::gridEnabledChanged, DBGrid1, &QWidget::setEnabled);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &AnalysisWindow::showCurrentRow);
@@ -196,7 +198,9 @@ void AnalysisWindow::showEvent(QShowEvent* event)
 
 void AnalysisWindow::FormShow()
 {
-    analysis_.reopen();
+    // Shown first, then read: a failed read leaves an empty grid and the message.
+    if (!ui::runGuarded(this, [this] { analysis_.reopen(); }))
+        return;
     analysis_.view().setIndexFieldNames(analysis_.description().baseOrder);
     showSortIndicator();
 }
@@ -206,7 +210,7 @@ void AnalysisWindow::showCurrentRow()
     const QModelIndex current = DBGrid1->currentIndex();
     const presentation::ResultView& view = analysis_.view();
     DBText1->setText(current.isValid()
-                         ? view.value(current.row(), QStringLiteral("DESCSITUACAO")).toString()
+                         ? view.shownText(current.row(), QStringLiteral("DESCSITUACAO"))
                          : QString());
     // The hint of the third column is the row's field names.
     const bool hint =
@@ -238,10 +242,13 @@ void AnalysisWindow::btnokClick()
         DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
     }
     const bool noFile = EdtArq1->text().trimmed().isEmpty();
-    if (analysis_.importDocument(EdtArq1->text(), importSlot()))
+    if (analysis_.importDocument(EdtArq1->text(), importSlot())) {
+        // The import showed every row again: the buttons say so.
+        RadioButton1->setChecked(true);
         DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
-    else if (noFile)
+    } else if (noFile) {
         EdtArq1->setFocus();
+    }
     showSortIndicator();
 }
 

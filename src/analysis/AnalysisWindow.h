@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Analysis.h"
+#include "ui/Guard.h"
 
 #include <QWidget>
 
@@ -69,6 +70,15 @@ protected:
     void applySearch(const presentation::Filter& filter);
     // The slot an import fills; 1 unless the window offers a choice.
     virtual int importSlot() const { return 1; }
+    // Connects a control's signal to a handler of the window; what the handler throws is
+    // shown through the program's error handler and never crosses Qt's own code.
+    template <typename Sender, typename Signal, typename Window>
+    void guardedConnect(Sender* sender, Signal signal, void (Window::*handler)())
+    {
+        auto* window = static_cast<Window*>(this);
+        connect(sender, signal, this,
+                [window, handler] { ui::runGuarded(window, [&] { (window->*handler)(); }); });
+    }
 
     data::TDM& dm_;
 

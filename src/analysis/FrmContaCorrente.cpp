@@ -36,7 +36,7 @@ TFrmContaCorrente::TFrmContaCorrente(data::TDM& dm, intake::XmlIntake& intake, Q
     filters->addWidget(BTNFILTRAR);
     addAboveGrid(filters);
 
-    connect(BTNFILTRAR, &QPushButton::clicked, this, &TFrmContaCorrente::BTNFILTRARClick);
+    guardedConnect(BTNFILTRAR, &QPushButton::clicked, &TFrmContaCorrente::BTNFILTRARClick);
     for (QWidget* control : std::initializer_list<QWidget*>{cbtag, EdtConta, EdtNome, EdtTag})
         clickOnEnter(control, BTNFILTRAR);
     connect(&analysis(), &Analysis::reopened, this, &TFrmContaCorrente::CdsComparaAfterOpen);

@@ -29,7 +29,7 @@ TFrmContabil::TFrmContabil(data::TDM& dm, intake::XmlIntake& intake, QWidget* pa
     filters->addWidget(BTNFILTRAR);
     addAboveGrid(filters);
 
-    connect(BTNFILTRAR, &QPushButton::clicked, this, &TFrmContabil::BTNFILTRARClick);
+    guardedConnect(BTNFILTRAR, &QPushButton::clicked, &TFrmContabil::BTNFILTRARClick);
     for (QLineEdit* edit : {EdtEntidade, EdtConta, EdtNome})
         clickOnEnter(edit, BTNFILTRAR);
 }

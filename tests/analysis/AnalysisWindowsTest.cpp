@@ -4,10 +4,12 @@
 #include "analysis/FrmCorrenteMes.h"
 #include "analysis/TitleBar.h"
 #include "demo/ChartOfAccounts.h"
+#include "errors/AppException.h"
 #include "presentation/FrozenColumnsView.h"
 #include "support/InstalledProgram.h"
 #include "support/PreviewProbe.h"
 #include "support/SheetReader.h"
+#include "ui/Guard.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -29,9 +31,24 @@ namespace {
 template <typename Window> struct WindowFixture : testing_support::InstalledProgram {
     Window* frm = nullptr;
 
+    std::unique_ptr<errors::TfrmAppException> handler;
+    ui::ErrorSink previousSink;
+    static inline QStringList qtWarnings;
+    QtMessageHandler previousMessages = nullptr;
+
     void SetUp() override
     {
         InstalledProgram::SetUp();
+        // What a window's handler refuses reaches the person through the program's handler.
+        handler = std::make_unique<errors::TfrmAppException>(seams.dialogs);
+        previousSink = ui::setErrorSink(
+            [this](QObject* sender, std::exception_ptr error) { handler->handle(sender, error); });
+        qtWarnings.clear();
+        previousMessages = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type != QtDebugMsg && type != QtInfoMsg && text.contains("editor"))
+                    qtWarnings << text;
+            });
         frm = new Window(*dm, *intake);
         frm->resize(1200, 600);
         frm->show();
@@ -39,6 +56,9 @@ template <typename Window> struct WindowFixture : testing_support::InstalledProg
     void TearDown() override
     {
         delete frm;
+        qInstallMessageHandler(previousMessages);
+        ui::setErrorSink(previousSink);
+        handler.reset();
         InstalledProgram::TearDown();
     }
 
@@ -48,6 +68,23 @@ template <typename Window> struct WindowFixture : testing_support::InstalledProg
         frm->EdtArq1ButtonClick();
         seams.dialogs.answers.push_back(ui::Answer::No); // no validation
         QTest::mouseClick(frm->btnok, Qt::LeftButton);
+    }
+
+    // Types into a cell as a person does: the first key opens the editor, the rest goes to
+    // it, and `done` (Enter or Tab) leaves it.
+    void typeIntoCell(const QModelIndex& cell, const QString& text, Qt::Key done = Qt::Key_Return)
+    {
+        frm->DBGrid1->setFocus();
+        frm->DBGrid1->setCurrentIndex(cell);
+        QTest::keyClick(frm->DBGrid1, text.at(0).toLatin1());
+        QLineEdit* editor = nullptr; // closed editors linger until deleted later
+        for (QLineEdit* open : frm->DBGrid1->template findChildren<QLineEdit*>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, done);
+        QCoreApplication::processEvents(); // a refusal is told once the editor is gone
     }
 
     QAbstractItemModel* grid() { return frm->DBGrid1->model(); }
@@ -154,7 +191,7 @@ TEST_F(CurrentAccountWindow, TheFourFilterClausesAndTheirCombination)
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
-TEST_F(CurrentAccountWindow, TypedCellsChangeTheLoadedRowAndTheHintShowsTheFields)
+TEST_F(CurrentAccountWindow, TypedCellsAreALookThatAnImportDrops)
 {
     importThroughButton("jan.xml",
                         currentAccounts("1", {record("CCFonteRecursos", "111110201", "01")}));
@@ -163,22 +200,64 @@ TEST_F(CurrentAccountWindow, TypedCellsChangeTheLoadedRowAndTheHintShowsTheField
     const presentation::ResultSet& set = frm->analysis().CdsCompara();
     const QModelIndex cell = grid()->index(0, set.fieldIndex("SALDOINICIAL2"));
     EXPECT_TRUE(grid()->flags(cell) & Qt::ItemIsEditable);
-    ASSERT_TRUE(grid()->setData(cell, "7.5"));
-    EXPECT_EQ(frm->analysis().view().value(0, "SITUACAO"), "DF"); // re-evaluated at once
+
+    typeIntoCell(cell, "7,5");
+    EXPECT_EQ(cell.data().toString(), "7,50");
+    // The row is shown as it would be (red, its description under the grid)...
+    EXPECT_EQ(grid()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0, 0));
     frm->DBGrid1->setCurrentIndex(cell);
     EXPECT_EQ(frm->DBText1->text(),
               "SALDO FINAL DE JANEIRO DIFERENTE DO SALDO INICIAL DE FEVEREIRO");
+    // ...but nothing that counts, prints or exports sees it, and the table never does.
+    EXPECT_EQ(frm->analysis().view().value(0, "SITUACAO").toString(), "");
+    EXPECT_EQ(frm->analysis().view().displayText(0, "SALDOINICIAL2"), "1,00");
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(grid()->rowCount(), 0);
+    QTest::mouseClick(frm->RadioButton1, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(dm->ConexaoXML->connection()
                   .query("SELECT SALDOINICIAL2 FROM QUINTARELO WHERE MES = '2'")
                   .rows[0][0]
                   .value<data::Amount>()
                   .toPlainText(),
-              "1.00"); // never written to the table
+              "1.00");
+
+    // A key typed over is a look too; the next import reads the rows again without either.
+    typeIntoCell(grid()->index(0, set.fieldIndex("CONTA")), "999");
+    importThroughButton("mar.xml",
+                        currentAccounts("3", {record("CCFonteRecursos", "111110201", "01")}));
+    ASSERT_EQ(grid()->rowCount(), 1);
+    EXPECT_EQ(column("CONTA"), QStringList{"111110201"});
+    EXPECT_EQ(column("SALDOINICIAL2"), QStringList{"1,00"});
+    EXPECT_EQ(seams.dialogs.shown.back().text.section('\r', 4, 4),
+              "Foram encontrados 0 registro(s) com diferença de saldo.");
 
     frm->DBGrid1->setCurrentIndex(grid()->index(0, 2));
     EXPECT_EQ(frm->DBGrid1->toolTip().simplified(), "FonteRecursos");
     frm->DBGrid1->setCurrentIndex(grid()->index(0, 1));
     EXPECT_EQ(frm->DBGrid1->toolTip(), "");
+}
+
+TEST_F(CurrentAccountWindow, ARefusedAmountIsSaidAndTheGridGoesOnTakingEdits)
+{
+    importThroughButton("jan.xml",
+                        currentAccounts("1", {record("CCFonteRecursos", "111110201", "01")}));
+    const presentation::ResultSet& set = frm->analysis().CdsCompara();
+    const QModelIndex cell = grid()->index(0, set.fieldIndex("SALDOFINAL1"));
+    const std::size_t boxes = seams.dialogs.shown.size();
+
+    typeIntoCell(cell, "12x");
+    EXPECT_EQ(cell.data().toString(), "1,00"); // as it was
+    ASSERT_EQ(seams.dialogs.shown.size(), boxes + 1);
+    EXPECT_EQ(seams.dialogs.shown.back().text,
+              "Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
+              "permitida! O seguinte Erro Ocorreu:'12x' is not a valid floating point value");
+
+    typeIntoCell(cell, "5,00");
+    EXPECT_EQ(cell.data().toString(), "5,00");
+    typeIntoCell(grid()->index(0, set.fieldIndex("SALDOINICIAL1")), "2.5", Qt::Key_Tab);
+    EXPECT_EQ(grid()->index(0, set.fieldIndex("SALDOINICIAL1")).data().toString(), "2,50");
+    EXPECT_EQ(seams.dialogs.shown.size(), boxes + 1);
+    EXPECT_TRUE(qtWarnings.isEmpty()) << qtWarnings.join('\n').toStdString();
 }
 
 TEST_F(SameMonthWindow, SlotsCaptionsAndTheComparison)

@@ -204,12 +204,15 @@ TEST_F(LedgerWindow, TitleClicksSortAndAnImportRestoresTheKeyOrder)
     QStringList names = column("NOME_CONPLA");
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 
+    // An import shows every row, in key order, and the radio buttons say so.
+    QTest::mouseClick(frm->RadioButton2, Qt::LeftButton, {}, QPoint(5, 5));
     DocumentOptions march;
     march.month = 3;
     march.records = 8;
     importThroughButton(march);
     EXPECT_EQ(column("CONTACONTABIL"), ascending); // ENTIDADE;CONTACONTABIL again
     EXPECT_FALSE(header->isSortIndicatorShown());
+    EXPECT_TRUE(frm->RadioButton1->isChecked());
 }
 
 TEST_F(LedgerWindow, ClearingEmptiesTheGridOnlyOnYes)

@@ -119,14 +119,49 @@ TEST_F(SameMonth, AnImportFillsItsSlotAndLeavesTheOtherAlone)
     EXPECT_EQ(db().query("SELECT COUNT(*) FROM CORRENTEMES").rows[0][0], 2);
 }
 
-TEST_F(SameMonth, RepeatedKeysInOneDocumentEndWithTheLastRecordsBalances)
+TEST_F(SameMonth, RepeatedKeysInOneDocumentAreSummedAsTheMonthlyImportsSumThem)
 {
-    ASSERT_TRUE(import(
-        "1.xml",
-        currentAccounts("3", {balance("01", "1.00", "1.00"), balance("01", "2.00", "2.00")}), 1));
-    const auto rows = db().query("SELECT SALDOINICIAL1 FROM CORRENTEMES").rows;
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].value<data::Amount>().toPlainText(), "2.00");
+    Record second = balance("01", "2.00", "2.25");
+    second.debit = "0.25";
+    const auto summary =
+        import("1.xml", currentAccounts("3", {balance("01", "1.00", "1.00"), second}), 1);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->records, 2);
+    const QStringList stored = table("TAG");
+    ASSERT_EQ(stored.size(), 1);
+    // NATINICIAL1 to NATFINAL1: the amounts summed, the nature kept.
+    EXPECT_EQ(stored[0].section('|', 7, 12), "D|3.00|0.00|0.25|3.25|D");
+
+    // Natures that differ cannot be summed: refused, nothing written.
+    Record credit = balance("02", "1.00", "1.00");
+    credit.finalNature = "C";
+    try {
+        import("2.xml", currentAccounts("3", {balance("02", "1.00", "1.00"), credit}), 1);
+        ADD_FAILURE() << "summed over different natures";
+    } catch (const ui::Error& e) {
+        EXPECT_EQ(e.message(),
+                  "Conta corrente repetida no arquivo com naturezas diferentes (CCFonteRecursos, "
+                  "111110201, 2): NATFINAL \"D\" e \"C\".\rNenhum dado foi alterado.");
+    }
+    EXPECT_EQ(table("TAG").size(), 1);
+}
+
+TEST_F(SameMonth, OfTwoStoredRowsOfOneKeyTheFirstIsPaired)
+{
+    ASSERT_TRUE(import("1.xml", currentAccounts("3", {balance("01", "4.00", "4.00")}), 1));
+    db().execute("INSERT INTO CORRENTEMES (TAG, CONTA, CORRENTE, CAMPOS, MES) "
+                 "SELECT TAG, CONTA, CORRENTE, 'SEGUNDA', '1' FROM CORRENTEMES");
+    ASSERT_TRUE(import("2.xml", currentAccounts("3", {balance("01", "5.00", "5.00")}), 2));
+    const auto rows = db().query("SELECT CAMPOS, MES, SALDOINICIAL1, SALDOINICIAL2 FROM "
+                                 "CORRENTEMES ORDER BY CAMPOS")
+                          .rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString().trimmed(), "FonteRecursos"); // the first stored
+    EXPECT_EQ(rows[0][1], "2");
+    EXPECT_EQ(rows[0][3].value<data::Amount>().toPlainText(), "5.00");
+    EXPECT_EQ(rows[1][0], "SEGUNDA");
+    EXPECT_EQ(rows[1][1], "1");
+    EXPECT_FALSE(rows[1][3].isValid());
 }
 
 TEST_F(SameMonth, AFailureHalfWayLeavesTheTableAsItWas)
