@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 
 #include "data/AnalysisSchema.h"
+#include "data/StoredText.h"
 #include "settings/PathTable.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
@@ -50,26 +51,12 @@ QVariant QueryRecordSet::field(const QString& name) const
     return rows_->rows.empty() ? QVariant() : rows_->rows.front()[index];
 }
 
-namespace {
-
-// Text comparison in the database pads the shorter side with blanks.
-QString withoutTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    text.truncate(end);
-    return text;
-}
-
-} // namespace
-
 AccountTitles::AccountTitles(fb::Connection& connection)
 {
     const fb::Rows chart = connection.query(QStringLiteral("SELECT BALCO, TITCO FROM CONPLA_TCE"));
     titles_.reserve(qsizetype(chart.rows.size()));
     for (const QVariantList& row : chart.rows) {
-        const QString code = withoutTrailingBlanks(row[0].toString());
+        const QString code = comparedText(row[0].toString());
         if (!titles_.contains(code))
             titles_.insert(code, row[1].toString());
     }
@@ -77,7 +64,7 @@ AccountTitles::AccountTitles(fb::Connection& connection)
 
 QString AccountTitles::title(const QString& accountCode) const
 {
-    return titles_.value(withoutTrailingBlanks(accountCode));
+    return titles_.value(comparedText(accountCode));
 }
 
 QString installationInUseMessage()

@@ -1,5 +1,6 @@
 #include "intake/MonthlySums.h"
 
+#include "data/StoredText.h"
 #include "intake/RecordSet.h"
 #include "intake/XmlDocument.h"
 
@@ -28,20 +29,14 @@ struct Sums {
     }
 };
 
-// The key as the database groups it: texts in its code page without trailing blanks.
+// The key as the database groups it; integers are the same number whatever their zeros.
 QByteArray keyOf(RecordSet& records, qsizetype row, const std::vector<int>& keyFields)
 {
     QByteArray key;
-    for (const int field : keyFields) {
-        QByteArray text = records.type(field) == FieldDef::String
-                              ? records.bytes(row, field)
-                              : records.text(row, field).toLatin1();
-        qsizetype end = text.size();
-        while (end > 0 && text[end - 1] == ' ')
-            --end;
-        key.append(text.constData(), end);
-        key += char(0x1F); // never in a stored text
-    }
+    for (const int field : keyFields)
+        data::appendGroupKey(key, records.type(field) == FieldDef::String
+                                      ? records.bytes(row, field)
+                                      : records.text(row, field).toLatin1());
     return key;
 }
 

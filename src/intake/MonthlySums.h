@@ -23,7 +23,7 @@ struct SumOverflow {
     data::Amount value; // that row's value of the field
 };
 
-// Keys compare as the database compares them: trailing blanks do not count.
+// Keys compare as the database groups them (data/StoredText.h).
 std::optional<SumOverflow> firstSumOverflow(RecordSet& records, const QStringList& keyFields,
                                             const QStringList& amountFields);
 
