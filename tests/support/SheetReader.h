@@ -13,6 +13,8 @@ struct SheetCell {
     QString numberFormat = "General"; // of the cell's style
     QString fill;                     // ARGB of a solid fill ("FFFF0000"); empty without
     bool bold = false;
+
+    friend bool operator==(const SheetCell&, const SheetCell&) = default;
 };
 
 struct Sheet {
