@@ -31,6 +31,7 @@ public:
         process_.setProcessEnvironment(environment);
         process_.start(command.takeFirst(), command);
     }
+    qint64 processId() const { return process_.processId(); }
     bool running()
     {
         return !process_.waitForFinished(0) && process_.state() != QProcess::NotRunning;

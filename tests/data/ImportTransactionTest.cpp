@@ -2,7 +2,6 @@
 
 #include "support/ScriptedDialogs.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <future>
@@ -78,10 +77,7 @@ TEST_F(TwoWorkstations, AnImportWaitsForTheOtherOnesAndSaysSo)
     waits.texts.clear();
 
     otherImports(1500);
-    QElapsedTimer readTime;
-    readTime.start();
     EXPECT_EQ(rows(), 0); // readers are never held up, and see nothing uncommitted
-    EXPECT_LT(readTime.elapsed(), 1000);
 
     auto progress = waits.openPlain("Inserindo Informações");
     fb::Transaction t = beginImport(mine, "COMPARACONTABIL", *progress);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <arpa/inet.h>
@@ -194,6 +195,40 @@ void FirebirdServer::stop()
         ::kill(pid_t(server_.processId()), SIGKILL);
         server_.waitForFinished(5000);
     }
+}
+
+void FirebirdServer::pause()
+{
+    ::kill(pid_t(server_.processId()), SIGSTOP);
+}
+
+void FirebirdServer::resume()
+{
+    ::kill(pid_t(server_.processId()), SIGCONT);
+}
+
+bool connectedTo(qint64 processId, int port)
+{
+    // The process's sockets by inode, then the system's connections to the port by inode.
+    QSet<QString> sockets;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(processId));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget().section(u'/', -1);
+        if (target.startsWith(QStringLiteral("socket:[")))
+            sockets.insert(target.mid(8).chopped(1));
+    }
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QString remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+        if (f.size() > 9 && f[2].endsWith(remote.toLatin1()) && f[3] == "01" &&
+            sockets.contains(QString::fromLatin1(f[9])))
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<FirebirdServer> OnFirebirdServer::server_;

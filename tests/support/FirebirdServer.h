@@ -25,7 +25,12 @@ public:
 
     // "127.0.0.1/<port>": the Servidor of a KELD.INI that uses this server.
     QString host() const;
+    int port() const { return port_; }
     qint64 processId() const { return server_.processId(); }
+    // Stops the server in its tracks, and lets it go on: clients that connect meanwhile wait
+    // at their first request, so that several of them start their work at one moment.
+    void pause();
+    void resume();
 
 private:
     void createSecurityDatabase(const QProcessEnvironment& environment);
@@ -36,6 +41,9 @@ private:
     QProcess server_;
     int port_ = 0;
 };
+
+// Whether the process holds a TCP connection to the loopback port (one it opened itself).
+bool connectedTo(qint64 processId, int port);
 
 // Tests of one suite share one server, started before the first and stopped after the last.
 // When it cannot start, every test of the suite fails with the reason.
