@@ -100,11 +100,12 @@ struct SharedInstallation : testing_support::OnFirebirdServer {
         EXPECT_TRUE(summary.contains(QString("Foram encontrados %1 registro(s) com diferença")
                                          .arg(fresh.text().count("\tDF\t"))))
             << summary.toStdString();
-        if (name == "current")
+        if (name == "current") {
             EXPECT_TRUE(summary.contains(QString("Foram encontrados %1 registro(s) com saldo "
                                                  "inicial diferente de 0")
                                              .arg(fresh.text().count("\tNE\t"))))
                 << summary.toStdString();
+        }
 
         const QString shownPdf = dir.filePath("janela.pdf"), freshPdf = dir.filePath("cli.pdf");
         ASSERT_TRUE(
