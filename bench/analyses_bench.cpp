@@ -7,8 +7,10 @@
 //     peak memory    of an import in a process of its own above what it held when it began,
 //                    against the document's size
 //     month 14       the fourteenth month's import against the first's
-//     reopen         the full read of fourteen months (pivot and rule) against the engine's own
-//                    grouped read of the same rows
+//     reopen         the full read of fourteen months (pivot and rule), as the window's open
+//                    does, against the engine's own grouped read of the same rows
+//     refresh        the read of the stored months that ends the fourteenth import, against
+//                    that grouped read
 //     findings       the batch command's listing of the same, against that read
 //     naive          5,000 records inserted one literal statement each, each committed
 //     pairing        (current) the same document into the comparison's second slot against
@@ -166,8 +168,10 @@ qint64 timed(const std::function<void()>& work)
     return timer.elapsed();
 }
 
-// An import timed, with the time of each step it showed a wait window for.
-qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, QString* steps)
+// An import timed, with the time of each step it showed a wait window for; `refresh` gets the
+// time of the read after the rows were written ("Efetuando Análise...").
+qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, QString* steps,
+                   qint64* refresh = nullptr)
 {
     p.silent.opened.clear();
     p.silent.openedAt.clear();
@@ -179,6 +183,8 @@ qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, Q
         const qint64 next = i + 1 < p.silent.opened.size() ? p.silent.openedAt[i + 1] : end;
         parts
             << QStringLiteral("%1 %2 ms").arg(p.silent.opened[i]).arg(next - p.silent.openedAt[i]);
+        if (refresh && p.silent.opened[i] == QStringLiteral("Efetuando Análise..."))
+            *refresh = next - p.silent.openedAt[i];
     }
     *steps = parts.join(QStringLiteral(", "));
     return end;
@@ -315,9 +321,10 @@ int run(const Options& o, const QString& self)
                     ratio(naivePerRow * o.records, month1 * 1000), qPrintable(month1Steps));
         QString steps;
 
+        qint64 refresh = 0;
         for (int month = 2; month <= 14; ++month) {
             const QString document = writeDocument(dir.path(), o, month, o.records);
-            const qint64 t = timedImport(p, a, document, &steps);
+            const qint64 t = timedImport(p, a, document, &steps, &refresh);
             QFile::remove(document);
             if (month == 14)
                 month14 = t;
@@ -337,6 +344,8 @@ int run(const Options& o, const QString& self)
         std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
                     "read (%lld ms)\n",
                     a.CdsCompara().rowCount(), reopen, ratio(reopen, groupedRead), groupedRead);
+        std::printf("refresh after the import of month 14: %lld ms = %.2f x the grouped read\n",
+                    refresh, ratio(refresh, groupedRead));
 
         if (o.kind == QLatin1String("current")) {
             analysis::Analysis pair(analysis::sameMonthAnalysis(), p.dm, p.intake);

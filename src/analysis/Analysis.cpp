@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <malloc.h>
 
 namespace analysis {
 namespace {
@@ -363,6 +364,9 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
 
     // The records are taken: the document's tree would only weigh on the rest of the import.
     intake_.XMLDoc.release();
+    // The tree's memory goes back to the system, not only to the allocator: the read of the
+    // stored months that ends the import would otherwise come on top of it.
+    malloc_trim(0);
     // A month is read back summed per key, and the records of one key in a same-month
     // document are summed before they are written: sums that would not fit are refused now.
     // The document is read again only to say where.

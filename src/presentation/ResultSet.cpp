@@ -168,11 +168,16 @@ void ResultSet::loadRows(
 
 void ResultSet::resize(int rows)
 {
-    for (int c = 0; c < fields_.size(); ++c) {
-        if (fields_[c].kind == FieldKind::Text)
-            columns_[std::size_t(c)].texts.resize(std::size_t(rows));
-        else
-            columns_[std::size_t(c)].numbers.resize(std::size_t(rows), kNull);
+    for (ColumnValues& values : columns_) {
+        if (rows == 0) {
+            // Every column starts out holding nothing again.
+            std::vector<QString>().swap(values.texts);
+            std::vector<qint64>().swap(values.numbers);
+        }
+        if (!values.texts.empty())
+            values.texts.resize(std::size_t(rows));
+        if (!values.numbers.empty())
+            values.numbers.resize(std::size_t(rows), kNull);
     }
     rows_ = rows;
 }
@@ -184,15 +189,15 @@ QVariant ResultSet::value(int row, int column) const
     const ColumnValues& values = columns_[std::size_t(column)];
     switch (fields_[column].kind) {
     case FieldKind::Text: {
-        const QString& t = values.texts[std::size_t(row)];
+        const QString& t = values.text(row);
         return t.isNull() ? QVariant() : QVariant(t);
     }
     case FieldKind::Integer: {
-        const qint64 n = values.numbers[std::size_t(row)];
+        const qint64 n = values.number(row);
         return n == kNull ? QVariant() : QVariant(n);
     }
     case FieldKind::Amount: {
-        const qint64 n = values.numbers[std::size_t(row)];
+        const qint64 n = values.number(row);
         return n == kNull ? QVariant() : QVariant::fromValue(data::Amount::fromCents(n));
     }
     }
@@ -202,13 +207,13 @@ QVariant ResultSet::value(int row, int column) const
 bool ResultSet::isNull(int row, int column) const
 {
     const ColumnValues& values = columns_[std::size_t(column)];
-    return fields_[column].kind == FieldKind::Text ? values.texts[std::size_t(row)].isNull()
-                                                   : values.numbers[std::size_t(row)] == kNull;
+    return fields_[column].kind == FieldKind::Text ? values.text(row).isNull()
+                                                   : values.number(row) == kNull;
 }
 
 data::Amount ResultSet::amount(int row, int column) const
 {
-    const qint64 n = columns_[std::size_t(column)].numbers[std::size_t(row)];
+    const qint64 n = columns_[std::size_t(column)].number(row);
     return n == kNull ? data::Amount() : data::Amount::fromCents(n);
 }
 
@@ -220,25 +225,29 @@ void ResultSet::store(int row, int column, const QVariant& value)
 void ResultSet::put(int row, int column, const QVariant& value)
 {
     ColumnValues& values = columns_[std::size_t(column)];
-    switch (fields_[column].kind) {
-    case FieldKind::Text: {
+    if (fields_[column].kind == FieldKind::Text) {
         if (!value.isValid()) {
-            values.texts[std::size_t(row)] = QString();
+            if (!values.texts.empty())
+                values.texts[std::size_t(row)] = QString();
             return;
         }
+        if (values.texts.empty())
+            values.texts.resize(std::size_t(rows_));
         QString t = value.toString();
         // An empty text is a value, not NULL.
         values.texts[std::size_t(row)] = t.isNull() ? QStringLiteral("") : std::move(t);
         return;
     }
-    case FieldKind::Integer:
-        values.numbers[std::size_t(row)] = value.isValid() ? value.toLongLong() : kNull;
-        return;
-    case FieldKind::Amount:
-        values.numbers[std::size_t(row)] =
-            value.isValid() ? value.value<data::Amount>().cents() : kNull;
+    if (!value.isValid()) {
+        if (!values.numbers.empty())
+            values.numbers[std::size_t(row)] = kNull;
         return;
     }
+    if (values.numbers.empty())
+        values.numbers.assign(std::size_t(rows_), kNull);
+    values.numbers[std::size_t(row)] = fields_[column].kind == FieldKind::Amount
+                                           ? value.value<data::Amount>().cents()
+                                           : value.toLongLong();
 }
 
 int ResultSet::appendRow()

@@ -85,10 +85,10 @@ public:
     QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
     bool isNull(int row, int column) const;
     // Typed reads, for columns of that kind.
-    const QString& text(int row, int column) const { return columns_[column].texts[row]; }
+    const QString& text(int row, int column) const { return columns_[column].text(row); }
     data::Amount amount(int row, int column) const;
     // An integer, or an amount's cents.
-    qint64 integer(int row, int column) const { return columns_[column].numbers[row]; }
+    qint64 integer(int row, int column) const { return columns_[column].number(row); }
 
     QString displayText(int row, int column) const;
     // The rows' order as loaded, when the query that read them ordered them by these key
@@ -118,13 +118,20 @@ public:
 
 private:
     friend class Record;
+    static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
     // One field's values: texts (a null QString is NULL) or numbers (kNull is NULL; cents
-    // for amounts).
+    // for amounts). A column that has held nothing but NULL since the rows were loaded keeps
+    // no values at all: the months not stored yet cost no memory.
     struct ColumnValues {
         std::vector<QString> texts;
         std::vector<qint64> numbers;
+        const QString& text(int row) const
+        {
+            static const QString null;
+            return texts.empty() ? null : texts[std::size_t(row)];
+        }
+        qint64 number(int row) const { return numbers.empty() ? kNull : numbers[std::size_t(row)]; }
     };
-    static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
 
     ui::DataAccessError missingField(const QString& name) const;
     // A value as the field keeps it: converted to the field's kind, texts cut to width;
