@@ -53,9 +53,9 @@ private:
 };
 
 // Account titles of the audit court's chart of accounts, the whole chart read once for a load:
-// a query per account, which no index of the maker's table serves, would cost more than the
-// load itself. Codes compare as the database compares them: exactly, but for trailing blanks;
-// of two rows with one code the first read wins; a code without a row has an empty title.
+// a query per account, which no index of the accounting product's table serves, would cost more
+// than the load itself. Codes compare as the database compares them: exactly, but for trailing
+// blanks; of two rows with one code the first read wins; a code without a row has an empty title.
 class AccountTitles {
 public:
     explicit AccountTitles(fb::Connection& connection);
