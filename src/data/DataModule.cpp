@@ -346,9 +346,4 @@ void TDM::reopen(QueryRecordSet& recordSet)
     recordSet.open(Conexao->connection());
 }
 
-QString TDM::CdsConplaTitle(const QString& accountCode)
-{
-    return AccountTitles(Conexao->connection()).title(accountCode);
-}
-
 } // namespace data

@@ -109,8 +109,6 @@ public:
     QueryRecordSet CDSCLIENTE{QStringLiteral("SELECT * FROM CADCLI")};
     QueryRecordSet CdsLogo{QStringLiteral("SELECT * FROM LOGO")};
     void reopen(QueryRecordSet& recordSet);
-    // Title of one account of the chart, empty when the chart has no such account.
-    QString CdsConplaTitle(const QString& accountCode);
 
     ui::Environment env;
 

@@ -143,8 +143,6 @@ TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
     }
     dm.reopen(dm.CdsLogo);
     EXPECT_EQ(dm.CdsLogo.field("LOGO").toByteArray(), tools::demoLogo());
-    EXPECT_EQ(dm.CdsConplaTitle("111110100").isEmpty(), false);
-    EXPECT_EQ(dm.CdsConplaTitle("999999999"), "");
 
     // Titles answer as the chart's table compares codes: trailing blanks aside, exactly; the
     // first of two rows of one code.
@@ -159,7 +157,8 @@ TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
     EXPECT_EQ(titles.title("555555555 "), "COM BRANCOS");
     EXPECT_EQ(titles.title(" 555555555"), "");
     EXPECT_EQ(titles.title("555555556"), "PRIMEIRO");
-    EXPECT_EQ(titles.title("111110100"), dm.CdsConplaTitle("111110100"));
+    EXPECT_EQ(titles.title("111110100"), "CAIXA E EQUIVALENTES DE CAIXA EM MOEDA NACIONAL");
+    EXPECT_EQ(titles.title("999999999"), "");
 }
 
 TEST_F(InstallationFixture, Year2006KeepsInitialPlanningNamesEmpty)
@@ -218,7 +217,9 @@ TEST_F(InstallationFixture, AnotherProcessHoldingTheDatabaseIsSaidPlainly)
     holder.closeWriteChannel();
     holder.waitForFinished();
     ASSERT_EQ(seams.dialogs.shown.size(), 1u) << seams.dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(seams.dialogs.shown[0].text, installationInUseMessage());
+    EXPECT_EQ(seams.dialogs.shown[0].text,
+              "A instalação está em uso por outro processo (o programa ou o quintarelo-cli está "
+              "aberto?). Feche-o e tente novamente.");
     EXPECT_EQ(seams.termination.requests, 1);
     EXPECT_FALSE(dm.ConexaoXML->isOpen());
     EXPECT_TRUE(dm.stopped());
