@@ -67,8 +67,6 @@ QList<presentation::RowRule> findingColours()
 }
 
 const QString kOpenFilter = QStringLiteral("*.xml|*.xml");
-const QString kCancelled =
-    QStringLiteral("Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!");
 
 } // namespace
 

@@ -20,6 +20,7 @@ public:
     void open() override;
     void close() override;
     bool isOpen() const override { return connection_.isOpen(); }
+    QString server() const override;
 
     // The open connection; a closed one is opened first (running its set-up), as a record
     // set does when it needs it.
@@ -89,7 +90,9 @@ public:
     // while empty.
     QString installationInUseText;
     bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
-    void CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
+    // Creates the database whole or not at all, and says why when it cannot; true when the
+    // database is there afterwards.
+    bool CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
     void ConexaoBeforeConnect();
     void ConexaoXMLBeforeConnect();
 
@@ -116,12 +119,17 @@ public:
     static const QStringList& schemaKinds();
 
 private:
-    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess };
+    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess, Unusable, Unreachable };
     Trial trialConnection(const QString& fileName, const QString& pathCode);
     Trial trialConnection(const QString& database);
     void readConfiguredYear();
     QString databasePath(const QString& pathCode, const QString& fileName) const;
     void stop(const QString& message);
+    // The set-up's reaction to a trial that did not open the database: the message for a file
+    // that is there but unusable, or the one given for any other failure; a server out of reach
+    // is left for the connection itself to report, so a later action may find it back.
+    void reportTrial(Trial trial, const QString& which, const QString& database,
+                     const QString& notFound);
     void createMissingTable(const QString& table);
 
     bool stopped_ = false;
@@ -142,5 +150,16 @@ QString analysisDatabaseNotWritableMessage(const QString& database);
 
 // The message shown when the database client library cannot be loaded.
 QString driverLibraryMissingMessage(const QString& libraryName);
+
+// The message shown when a database file is there but cannot be opened: damaged, another kind
+// of file or encrypted. `which` names the database as the set-up's messages do ("do sistema",
+// "do XML").
+QString unusableDatabaseMessage(const QString& which, const QString& database);
+
+// The message shown when the server of a database cannot be reached.
+QString serverUnreachableMessage(const QString& which, const QString& database);
+
+// The message shown when the analysis database could not be created, with the reason.
+QString creationFailedMessage(const QString& database, const fb::DriverError& error);
 
 } // namespace data

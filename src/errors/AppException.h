@@ -21,7 +21,7 @@ public:
     // request, closes and reopens the accounting connection "Conexao" of the data module.
     void AppException(QObject* sender, const std::exception& e);
     // A thrown value that is not a std::exception has no message: it is shown as any other
-    // error with an empty one ("O seguinte erro ocorreu...\rErro:").
+    // error with an empty one.
     void unknownException(QObject* sender);
 
 private:

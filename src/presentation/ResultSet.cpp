@@ -72,8 +72,7 @@ int ResultSet::fieldIndex(const QString& name) const
 
 ui::DataAccessError ResultSet::missingField(const QString& name) const
 {
-    const QString prefix = objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
-    return ui::DataAccessError(prefix + QStringLiteral("Field '%1' not found").arg(name));
+    return ui::DataAccessError::fieldNotFound(name, objectName());
 }
 
 void ResultSet::load(const std::vector<QVariantList>& rows)
@@ -163,7 +162,7 @@ void ResultSet::resize(int rows)
 QVariant ResultSet::value(int row, int column) const
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= fields_.size())
-        throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
+        throw ui::DataAccessError::recordOutOfRange(row);
     const ColumnValues& values = columns_[std::size_t(column)];
     switch (fields_[column].kind) {
     case FieldKind::Text: {
@@ -230,7 +229,7 @@ void ResultSet::setValue(int row, int column, const QVariant& value)
     QVariant v = assigned(column, value);
     const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
     if (field.required && missing)
-        throw ui::DataAccessError(QStringLiteral("Field '%1' must have a value").arg(field.name));
+        throw ui::DataAccessError::fieldMustHaveValue(field.name);
     put(row, column, v);
     calculate(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
