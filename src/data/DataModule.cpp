@@ -233,12 +233,7 @@ QString TDM::databasePath(const QString& pathCode, const QString& fileName) cons
     return settings::KeldSettings::read().servidor.isEmpty() ? settings::localPath(path) : path;
 }
 
-bool TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
-{
-    return trialConnection(fileName, pathCode) == Trial::Opened;
-}
-
-TDM::Trial TDM::trialConnection(const QString& fileName, const QString& pathCode)
+TDM::Trial TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
 {
     QString code = pathCode;
     const qsizetype d = code.indexOf(QLatin1Char('D'));
@@ -294,14 +289,16 @@ bool TDM::CRIA_BANCO(const QString& fileName, const QString& user, const QString
     }
 }
 
-void TDM::reportTrial(Trial trial, const QString& which, const QString& database,
-                      const QString& notFound)
+void TDM::reportTrial(Trial trial, const QString& which, const QString& database)
 {
     if (trial == Trial::Opened || trial == Trial::Unreachable)
         return;
-    env.dialogs.inform(trial == Trial::Unusable ? unusableDatabaseMessage(which, database)
-                                                : notFound,
-                       kDatabaseError, ui::Icon::Error);
+    env.dialogs.inform(
+        trial == Trial::Unusable
+            ? unusableDatabaseMessage(which, database)
+            : QStringLiteral("Base de Dados %1 não encontrada !!! O Sistema será finalizado.")
+                  .arg(which),
+        kDatabaseError, ui::Icon::Error);
     env.termination.requestTermination();
 }
 
@@ -317,10 +314,8 @@ void TDM::ConexaoBeforeConnect()
     readConfiguredYear();
     const QString file = QStringLiteral("KELD") + ano + QStringLiteral(".FDB");
     Conexao->database = databasePath(QStringLiteral("B"), file);
-    reportTrial(trialConnection(file, QStringLiteral("D")), QStringLiteral("do sistema"),
-                Conexao->database,
-                QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
-                               "finalizado."));
+    reportTrial(TESTA_CONEXAO(file, QStringLiteral("D")), QStringLiteral("do sistema"),
+                Conexao->database);
     buildSchemaBaseNames();
 }
 
@@ -342,10 +337,8 @@ void TDM::ConexaoXMLBeforeConnect()
     readConfiguredYear();
     const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
     ConexaoXML->database = databasePath(QStringLiteral("TB"), file);
-    reportTrial(trialConnection(file, QStringLiteral("TB")), QStringLiteral("do XML"),
-                ConexaoXML->database,
-                QStringLiteral("Base de Dados do XML não encontrada !!! O Sistema será "
-                               "finalizado."));
+    reportTrial(TESTA_CONEXAO(file, QStringLiteral("TB")), QStringLiteral("do XML"),
+                ConexaoXML->database);
 }
 
 void TDM::stop(const QString& message)
@@ -376,7 +369,7 @@ void TDM::DataModuleCreate()
     const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
     const QString database = databasePath(QStringLiteral("TB"), file);
     // Creating or opening would only fail in a run of misleading messages for these two.
-    switch (trialConnection(file, QStringLiteral("TB"))) {
+    switch (TESTA_CONEXAO(file, QStringLiteral("TB"))) {
     case Trial::HeldElsewhere:
         return stop(installationInUseText.isEmpty() ? installationInUseMessage()
                                                     : installationInUseText);

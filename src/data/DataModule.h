@@ -89,7 +89,9 @@ public:
     // program words it for its own users; the shared wording of installationInUseMessage()
     // while empty.
     QString installationInUseText;
-    bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
+    // How a trial connection to a database file went, with the accounting login.
+    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess, Unusable, Unreachable };
+    Trial TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
     // Creates the database whole or not at all, and says why when it cannot; true when the
     // database is there afterwards.
     bool CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
@@ -119,17 +121,15 @@ public:
     static const QStringList& schemaKinds();
 
 private:
-    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess, Unusable, Unreachable };
-    Trial trialConnection(const QString& fileName, const QString& pathCode);
     Trial trialConnection(const QString& database);
     void readConfiguredYear();
     QString databasePath(const QString& pathCode, const QString& fileName) const;
     void stop(const QString& message);
-    // The set-up's reaction to a trial that did not open the database: the message for a file
-    // that is there but unusable, or the one given for any other failure; a server out of reach
-    // is left for the connection itself to report, so a later action may find it back.
-    void reportTrial(Trial trial, const QString& which, const QString& database,
-                     const QString& notFound);
+    // The set-up's reaction to a trial that did not open the database `which` ("do sistema",
+    // "do XML"): a file there but unusable is said to be so, anything else not found, and the
+    // program is to end; a server out of reach is left for the connection itself to report,
+    // so that a later action finds it again once it is back.
+    void reportTrial(Trial trial, const QString& which, const QString& database);
     void createMissingTable(const QString& table);
 
     bool stopped_ = false;

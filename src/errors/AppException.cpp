@@ -121,93 +121,71 @@ Reaction connectionFailure(const QString& what)
 
 using Kind = ui::DataAccessError::Kind;
 
-struct DataAccessReaction {
-    Kind kind;
-    Reaction (*react)(const ui::DataAccessError& e);
-};
+using DataAccess = const ui::DataAccessError&;
 
-Reaction fixed(const char* text, ui::Icon icon = ui::Icon::Information)
-{
-    return {QString::fromUtf8(text), kAttention, icon};
-}
+// A kind's reaction: a fixed text, or one built from the error.
+class DataAccessReaction {
+public:
+    constexpr DataAccessReaction(Kind kind, const char* text, ui::Icon icon = ui::Icon::Information)
+        : kind(kind), text_(text), icon_(icon)
+    {
+    }
+    constexpr DataAccessReaction(Kind kind, Reaction (*build)(DataAccess))
+        : kind(kind), build_(build)
+    {
+    }
+    Reaction react(DataAccess e) const
+    {
+        return build_ ? build_(e) : Reaction{QString::fromUtf8(text_), kAttention, icon_};
+    }
+
+    Kind kind;
+
+private:
+    const char* text_ = nullptr; // UTF-8
+    ui::Icon icon_ = ui::Icon::Information;
+    Reaction (*build_)(DataAccess) = nullptr;
+};
 
 // Every kind of the data-access family, in the order of the kinds.
 constexpr DataAccessReaction kDataAccess[] = {
     {Kind::FieldNotFound,
-     [](const ui::DataAccessError& e) {
-         return missingField(e.arguments().value(0), e.arguments().value(1));
-     }},
-    {Kind::FieldTypeChanged,
-     [](const ui::DataAccessError& e) { return changedFieldType(e.arguments().value(0)); }},
-    {Kind::KeyViolation,
-     [](const ui::DataAccessError&) {
-         return fixed("Não foi possível inserir este Registro. Violação de Chave!!",
-                      ui::Icon::Warning);
-     }},
-    {Kind::MasterHasDetails,
-     [](const ui::DataAccessError&) {
-         return fixed("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
-                      "cadastro(s).\r\rVerifique e tente novamente...");
-     }},
-    {Kind::InvalidDate,
-     [](const ui::DataAccessError&) { return fixed("Data inválida, favor redigitá-la."); }},
+     [](DataAccess e) { return missingField(e.arguments().value(0), e.arguments().value(1)); }},
+    {Kind::FieldTypeChanged, [](DataAccess e) { return changedFieldType(e.arguments().value(0)); }},
+    {Kind::KeyViolation, "Não foi possível inserir este Registro. Violação de Chave!!",
+     ui::Icon::Warning},
+    {Kind::MasterHasDetails, "Não é possivel deletar este registro.\rEstá sendo utilizado em "
+                             "outro(s) cadastro(s).\r\rVerifique e tente novamente..."},
+    {Kind::InvalidDate, "Data inválida, favor redigitá-la."},
     {Kind::FieldMustHaveValue,
-     [](const ui::DataAccessError& e) {
-         return mustBeFilled(QStringLiteral("'%1'").arg(e.arguments().value(0)));
-     }},
-    {Kind::RecordLocked,
-     [](const ui::DataAccessError&) {
-         return fixed("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro "
-                      "usuário.\r\rVerifique, ou tente mais tarde.");
-     }},
-    {Kind::RecordDeleted,
-     [](const ui::DataAccessError&) {
-         return fixed("Este registro foi excluído por outro usuário!!");
-     }},
-    {Kind::FieldValueRequired,
-     [](const ui::DataAccessError& e) { return mustBeFilled(e.arguments().value(0)); }},
-    {Kind::ClosedDataset,
-     [](const ui::DataAccessError&) {
-         return fixed("Um Arquivo utilizado por esta janela não está Aberto!!");
-     }},
-    {Kind::NoDefaultPrinter,
-     [](const ui::DataAccessError&) {
-         return fixed("ATENÇÃO! Não existe impressora instala ou definida como padrão.");
-     }},
+     [](DataAccess e) { return mustBeFilled(QStringLiteral("'%1'").arg(e.arguments().value(0))); }},
+    {Kind::RecordLocked, "Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro "
+                         "usuário.\r\rVerifique, ou tente mais tarde."},
+    {Kind::RecordDeleted, "Este registro foi excluído por outro usuário!!"},
+    {Kind::FieldValueRequired, [](DataAccess e) { return mustBeFilled(e.arguments().value(0)); }},
+    {Kind::ClosedDataset, "Um Arquivo utilizado por esta janela não está Aberto!!"},
+    {Kind::NoDefaultPrinter, "ATENÇÃO! Não existe impressora instala ou definida como padrão."},
     {Kind::TableDoesNotExist,
-     [](const ui::DataAccessError& e) {
+     [](DataAccess e) {
          return Reaction{QStringLiteral("O Arquivo não existe. -> ") + e.arguments().value(0)};
      }},
-    {Kind::NotInEditMode,
-     [](const ui::DataAccessError&) {
-         return fixed("O Arquivo não está em modo edição ou inserção!!");
-     }},
-    {Kind::CannotFocus,
-     [](const ui::DataAccessError&) {
-         return fixed("Não é possível focar uma janela invisível ou inexistente!!");
-     }},
-    {Kind::EmptyDataset,
-     [](const ui::DataAccessError&) { return fixed("Operação inválida em uma tabela vazia!!"); }},
-    {Kind::CircularDatalinks,
-     [](const ui::DataAccessError&) { return fixed("Ocorreu um Circular Datalink!!"); }},
-    {Kind::InvalidNumber,
-     [](const ui::DataAccessError&) { return fixed("Número inválido favor redigitá-lo!"); }},
+    {Kind::NotInEditMode, "O Arquivo não está em modo edição ou inserção!!"},
+    {Kind::CannotFocus, "Não é possível focar uma janela invisível ou inexistente!!"},
+    {Kind::EmptyDataset, "Operação inválida em uma tabela vazia!!"},
+    {Kind::CircularDatalinks, "Ocorreu um Circular Datalink!!"},
+    {Kind::InvalidNumber, "Número inválido favor redigitá-lo!"},
     {Kind::DuplicateKey,
-     [](const ui::DataAccessError& e) {
-         return Reaction{QStringLiteral("Violação de chave primária! Código já existe! "
-                                        "Verifique! \r") +
-                         e.message()};
+     [](DataAccess e) {
+         return Reaction{
+             QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r") +
+             e.message()};
      }},
-    {Kind::InvalidInput,
-     [](const ui::DataAccessError&) {
-         return fixed("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para "
-                      "retornar o conteúdo anterior");
-     }},
-    {Kind::OutOfRange, [](const ui::DataAccessError& e) { return outOfRange(e.arguments()); }},
-    {Kind::ConnectionBroken,
-     [](const ui::DataAccessError& e) { return connectionFailure(e.message()); }},
+    {Kind::InvalidInput, "Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para "
+                         "retornar o conteúdo anterior"},
+    {Kind::OutOfRange, [](DataAccess e) { return outOfRange(e.arguments()); }},
+    {Kind::ConnectionBroken, [](DataAccess e) { return connectionFailure(e.message()); }},
     // An empty message shows nothing.
-    {Kind::Other, [](const ui::DataAccessError& e) { return Reaction{e.message()}; }},
+    {Kind::Other, [](DataAccess e) { return Reaction{e.message()}; }},
 };
 
 constexpr bool coversEveryKindInOrder()

@@ -2,8 +2,8 @@
 #include "demo/Installation.h"
 #include "errors/AppException.h"
 #include "settings/Paths.h"
-#include "support/FirebirdServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServerInstallation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,20 +95,15 @@ TEST_F(RealDatabase, BrokenNetworkRequestReopensTheAccountingConnectionOnce)
 namespace {
 
 // The program started on an installation whose databases are on the tests' own server.
-struct OnServer : testing_support::OnFirebirdServer {
-    QTemporaryDir dir;
-    tools::Installation inst;
-    testing_support::ScriptedEnvironment seams;
+struct OnServer : testing_support::ServerInstallation {
     std::unique_ptr<data::TDM> dm;
     std::unique_ptr<errors::TfrmAppException> handler;
 
     void SetUp() override
     {
-        OnFirebirdServer::SetUp();
+        ServerInstallation::SetUp();
         if (HasFatalFailure())
             return;
-        inst = tools::createInstallation(dir.path(), {.server = server().host()});
-        settings::setProgramFolder(inst.programFolder);
         dm = std::make_unique<data::TDM>(seams.env(), qApp);
         dm->DataModuleCreate();
         dm->Conexao->open();
@@ -117,7 +112,7 @@ struct OnServer : testing_support::OnFirebirdServer {
     void TearDown() override
     {
         dm.reset();
-        settings::setProgramFolder({});
+        ServerInstallation::TearDown();
     }
 
     // One action of the person on both databases, as an import and a report do; what it
