@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/FrmCompara.h"
+#include "app/Look.h"
 #include "app/QtTermination.h"
 #include "app/TerminationSignal.h"
 #include "app/WaitWindows.h"
@@ -26,6 +27,8 @@ const QString kAlreadyRunning = QStringLiteral(
 
 int runProgram(TApplication& application, ui::UserDialogs& dialogs)
 {
+    nameProgram();
+    installLook(application);
     QtWaitWindows waits;
     QtTermination termination;
     const ui::Environment env{dialogs, waits, termination};

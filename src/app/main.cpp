@@ -1,5 +1,4 @@
 #include "app/Application.h"
-#include "app/Look.h"
 #include "app/Program.h"
 #include "app/QtDialogs.h"
 #include "app/TerminationSignal.h"
@@ -9,8 +8,6 @@ int main(int argc, char** argv)
 {
     app::TerminationSignal::block();
     app::TApplication application(argc, argv);
-    app::nameProgram();
-    app::installLook(application);
     app::QtDialogs dialogs;
     const int result = app::runProgram(application, dialogs);
     data::fb::shutdown();

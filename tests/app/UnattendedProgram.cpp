@@ -2,7 +2,6 @@
 // its default button and its text written to the standard error when the program ends, one
 // line each. TerminationTest runs it from the program folder of a temporary installation.
 #include "app/Application.h"
-#include "app/Look.h"
 #include "app/Program.h"
 #include "app/TerminationSignal.h"
 #include "data/Firebird.h"
@@ -15,8 +14,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app::TerminationSignal::block();
     app::TApplication application(argc, argv);
-    app::nameProgram();
-    app::installLook(application);
     testing_support::ScriptedDialogs dialogs;
     const int result = app::runProgram(application, dialogs);
     data::fb::shutdown();
