@@ -82,8 +82,8 @@ public:
     void DataModuleCreate();
     // Set by DataModuleCreate when it has told why the program cannot go on (a configured year
     // that is not a year, a client library that does not load, an analysis database held by
-    // another process or not writable) and asked to end: nothing more should be tried, and
-    // nothing was created.
+    // another process, not writable, unusable, on a server out of reach, or that could not be
+    // created) and asked to end: nothing more should be tried, and nothing was created.
     bool stopped() const { return stopped_; }
     // What DataModuleCreate says when another process holds the analysis database, when the
     // program words it for its own users; the shared wording of installationInUseMessage()
