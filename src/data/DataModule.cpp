@@ -102,22 +102,6 @@ QString installationInUseMessage()
                           "quintarelo-cli está aberto?). Feche-o e tente novamente.");
 }
 
-QString invalidYearMessage(const QString& settingsFile, const QString& year)
-{
-    return QStringLiteral("Ano configurado inválido no arquivo %1: \"%2\".\rInforme na seção "
-                          "[KELD] a chave Ano com o ano de quatro dígitos, por exemplo Ano=2014."
-                          "\rO Sistema será finalizado.")
-        .arg(settingsFile, year);
-}
-
-QString analysisDatabaseNotWritableMessage(const QString& database)
-{
-    return QStringLiteral("A Base de Dados de Análise do XML não pode ser gravada: %1\rO arquivo "
-                          "está somente leitura ou sem permissão de gravação. Verifique as "
-                          "permissões do arquivo.\rO Sistema será finalizado.")
-        .arg(database);
-}
-
 QString clientLibraryName(const QString& configured)
 {
     // The product's default names the Windows client; elsewhere it means this platform's own.
@@ -125,21 +109,6 @@ QString clientLibraryName(const QString& configured)
         configured.compare(QLatin1String("fbclient.dll"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("libfbclient.so.2");
     return configured;
-}
-
-QString unusableDatabaseMessage(const QString& which, const QString& database)
-{
-    return QStringLiteral("A Base de Dados %1 não pode ser aberta: o arquivo está danificado ou "
-                          "não é uma base de dados do Firebird.\r%2\rO Sistema será finalizado.")
-        .arg(which, database);
-}
-
-QString serverUnreachableMessage(const QString& which, const QString& database)
-{
-    return QStringLiteral("Não foi possível conectar ao servidor da Base de Dados %1.\r%2\r"
-                          "Verifique se o servidor está ligado e acessível pela rede.\rO Sistema "
-                          "será finalizado.")
-        .arg(which, database);
 }
 
 namespace {
@@ -167,8 +136,54 @@ QString systemReason(int error)
     }
 }
 
-} // namespace
+// The configured year (key Ano of the KELD.INI at settingsFile) is not a year of four digits.
+QString invalidYearMessage(const QString& settingsFile, const QString& year)
+{
+    return QStringLiteral("Ano configurado inválido no arquivo %1: \"%2\".\rInforme na seção "
+                          "[KELD] a chave Ano com o ano de quatro dígitos, por exemplo Ano=2014."
+                          "\rO Sistema será finalizado.")
+        .arg(settingsFile, year);
+}
 
+// The analysis database exists but cannot be written.
+QString analysisDatabaseNotWritableMessage(const QString& database)
+{
+    return QStringLiteral("A Base de Dados de Análise do XML não pode ser gravada: %1\rO arquivo "
+                          "está somente leitura ou sem permissão de gravação. Verifique as "
+                          "permissões do arquivo.\rO Sistema será finalizado.")
+        .arg(database);
+}
+
+// The database client library cannot be loaded.
+QString driverLibraryMissingMessage(const QString& libraryName)
+{
+    return QStringLiteral(
+               "Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+               "encontrado (%1) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o "
+               "atualizador automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\r"
+               "O Sistema será finalizado.")
+        .arg(libraryName);
+}
+
+// A database file is there but cannot be opened: damaged, another kind of file or encrypted.
+// `which` names the database as the set-ups' messages do ("do sistema", "do XML").
+QString unusableDatabaseMessage(const QString& which, const QString& database)
+{
+    return QStringLiteral("A Base de Dados %1 não pode ser aberta: o arquivo está danificado ou "
+                          "não é uma base de dados do Firebird.\r%2\rO Sistema será finalizado.")
+        .arg(which, database);
+}
+
+// The server of a database cannot be reached.
+QString serverUnreachableMessage(const QString& which, const QString& database)
+{
+    return QStringLiteral("Não foi possível conectar ao servidor da Base de Dados %1.\r%2\r"
+                          "Verifique se o servidor está ligado e acessível pela rede.\rO Sistema "
+                          "será finalizado.")
+        .arg(which, database);
+}
+
+// The analysis database could not be created, with the reason.
 QString creationFailedMessage(const QString& database, const fb::DriverError& error)
 {
     QString reason = systemReason(error.systemError());
@@ -180,15 +195,7 @@ QString creationFailedMessage(const QString& database, const fb::DriverError& er
         .arg(database, reason);
 }
 
-QString driverLibraryMissingMessage(const QString& libraryName)
-{
-    return QStringLiteral(
-               "Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
-               "encontrado (%1) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o "
-               "atualizador automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\r"
-               "O Sistema será finalizado.")
-        .arg(libraryName);
-}
+} // namespace
 
 TDM::TDM(ui::Environment environment, QObject* parent)
     : QObject(parent), Conexao(new DbConnection(QStringLiteral("Conexao"), kAccountingUser,
@@ -368,7 +375,7 @@ void TDM::DataModuleCreate()
 
     const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
     const QString database = databasePath(QStringLiteral("TB"), file);
-    // Creating or opening would only fail in a run of misleading messages for these two.
+    // Creating or opening would only fail in a run of misleading messages for these.
     switch (TESTA_CONEXAO(file, QStringLiteral("TB"))) {
     case Trial::HeldElsewhere:
         return stop(installationInUseText.isEmpty() ? installationInUseMessage()

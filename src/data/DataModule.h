@@ -141,25 +141,4 @@ QString clientLibraryName(const QString& configured);
 // The message shown when another process holds the installation's databases.
 QString installationInUseMessage();
 
-// The message shown when the configured year (key Ano of the KELD.INI at settingsFile) is not a
-// year of four digits.
-QString invalidYearMessage(const QString& settingsFile, const QString& year);
-
-// The message shown when the analysis database exists but cannot be written.
-QString analysisDatabaseNotWritableMessage(const QString& database);
-
-// The message shown when the database client library cannot be loaded.
-QString driverLibraryMissingMessage(const QString& libraryName);
-
-// The message shown when a database file is there but cannot be opened: damaged, another kind
-// of file or encrypted. `which` names the database as the set-up's messages do ("do sistema",
-// "do XML").
-QString unusableDatabaseMessage(const QString& which, const QString& database);
-
-// The message shown when the server of a database cannot be reached.
-QString serverUnreachableMessage(const QString& which, const QString& database);
-
-// The message shown when the analysis database could not be created, with the reason.
-QString creationFailedMessage(const QString& database, const fb::DriverError& error);
-
 } // namespace data

@@ -189,10 +189,10 @@ TEST_F(InstallationFixture, MissingAccountingDatabaseAndClientLibraryAreReported
     EXPECT_THROW(dm.Conexao->open(), std::exception);
     ASSERT_EQ(seams.dialogs.shown.size(), 2u);
     EXPECT_EQ(seams.dialogs.shown[0].text,
-              driverLibraryMissingMessage("libfbclient-nao-existe.so"));
-    EXPECT_TRUE(seams.dialogs.shown[0].text.startsWith(
-        "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
-        "(libfbclient-nao-existe.so) !!! \r\rSOLUÇÃO:\r"));
+              QString("Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+                      "encontrado (libfbclient-nao-existe.so) !!! \r\rSOLUÇÃO:\rFaça atualização "
+                      "do sistema utilizando o atualizador automático e marque a opção "
+                      "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
     EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro na Base de Dados");
     EXPECT_EQ(seams.dialogs.shown[1].text,
               "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
@@ -262,6 +262,28 @@ TEST_F(InstallationFixture, AnUnusableFileAtTheAnalysisPathIsNamedAndNeverOverwr
         EXPECT_EQ(file.readAll(), content);
         file.close();
     }
+}
+
+// A server nobody answers on: the start-up says so, where, and tries nothing more.
+TEST(DataModule, AServerOutOfReachAtStartUpIsSaidWithItsDatabase)
+{
+    QTemporaryDir dir;
+    const tools::Installation inst =
+        tools::createInstallation(dir.path(), {.server = "127.0.0.1/1"});
+    settings::setProgramFolder(inst.programFolder);
+    testing_support::ScriptedEnvironment seams;
+    TDM dm(seams.env());
+    dm.DataModuleCreate();
+    settings::setProgramFolder({});
+    EXPECT_EQ(seams.dialogs.texts(),
+              QStringList({"Não foi possível conectar ao servidor da Base de Dados do XML.\r"
+                           "127.0.0.1/1:" +
+                           inst.analysisDatabase +
+                           "\rVerifique se o servidor está ligado e acessível pela rede.\rO "
+                           "Sistema será finalizado."}));
+    EXPECT_EQ(seams.dialogs.beeps, 0);
+    EXPECT_TRUE(dm.stopped());
+    EXPECT_EQ(seams.termination.requests, 1);
 }
 
 // A file system of the given size over a folder while it lives: a full disk on demand.
