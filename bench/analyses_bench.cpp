@@ -1,22 +1,23 @@
-// Import benchmark of the analyses, on a generated document and a fresh installation, each
-// figure beside its floor measured in the same run:
+// Import benchmark of the analyses, on generated documents and fresh installations, each figure
+// beside the floor or the engine's own figure it is measured against, in the same run:
 //   bench_analyses [current|ledger] [records] [realistic|cycling]
-//     import         one month end to end, against parsing the document plus the same rows
-//                    inserted by one prepared statement in one transaction, committed; each
-//                    the best of three
 //     peak memory    of an import in a process of its own above what it held when it began,
 //                    against the document's size
+//     import         the first month end to end, against its floor: parsing the document plus
+//                    the same rows inserted on the Firebird interfaces directly, with typed
+//                    parameters, in one transaction, committed; each the best of three
+//     naive          5,000 records inserted one literal statement each, each committed
 //     month 14       the fourteenth month's import against the first's
 //     reopen         the full read of fourteen months (pivot and rule), as the window's open
 //                    does, against the engine's own grouped read of the same rows
 //     refresh        the read of the stored months that ends the fourteenth import, against
 //                    that grouped read
-//     findings       the batch command's listing of the same, against that read
-//     naive          5,000 records inserted one literal statement each, each committed
 //     pairing        (current) the same document into the comparison's second slot against
 //                    100% stored rows, against the month's import
+//     findings       the batch command's listing of the fourteen months, against that read
 //   bench_analyses peak current|ledger|pair FILE   (the child measuring one import)
 #include "SilentSeams.h"
+#include "TypedInserts.h"
 #include "analysis/Analysis.h"
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
@@ -26,6 +27,7 @@
 #include "settings/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -90,34 +92,61 @@ void resetPeak()
         clear.write("5");
 }
 
-// The program started on an installation.
+// Points the settings at an installation for as long as it lives.
+struct ProgramFolder {
+    QString previous = settings::programFolder();
+    explicit ProgramFolder(const QString& folder) { settings::setProgramFolder(folder); }
+    ~ProgramFolder() { settings::setProgramFolder(previous); }
+};
+
+// The program started on an installation of its own. Another one started while it lives has
+// the settings until it ends.
 struct Program {
+    QTemporaryDir dir;
+    tools::Installation inst = tools::createInstallation(dir.path(), {.schemaSource = kSchemas});
+    ProgramFolder folder{inst.programFolder};
     bench::Silent silent;
     data::TDM dm{{silent, silent, silent}};
     intake::XmlIntake intake{dm};
 
-    explicit Program(const tools::Installation& inst)
+    Program()
     {
-        settings::setProgramFolder(inst.programFolder);
         dm.DataModuleCreate();
         dm.Conexao->open();
     }
 };
 
-// The same rows as an import stores, by one prepared statement in one transaction, undone
-// afterwards; the parse of the document timed apart.
-qint64 floorMs(Program& p, const analysis::AnalysisDescription& d, const QString& document)
+qint64 timed(const std::function<void()>& work)
 {
     QElapsedTimer timer;
     timer.start();
-    {
+    work();
+    return timer.elapsed();
+}
+
+double ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? double(a) / double(b) : 0.0;
+}
+
+// The records of a document as the analysis's import reads them.
+intake::Load loadRecords(Program& p, const analysis::AnalysisDescription& d, const QString& path)
+{
+    p.intake.XMLDoc.load(path);
+    return p.intake.carregar(path, d.loadMode);
+}
+
+// The floor of the first month's import: the document parsed, then its rows inserted on the
+// Firebird interfaces directly with typed parameters, committed (TypedInserts.h).
+qint64 floorMs(const analysis::AnalysisDescription& d, const QString& document)
+{
+    const qint64 parse = timed([&] {
         pugi::xml_document parsed;
         parsed.load_file(document.toLocal8Bit().constData());
-    }
-    const qint64 parse = timer.elapsed();
+    });
 
-    p.intake.XMLDoc.load(document);
-    intake::Load load = p.intake.carregar(document, d.loadMode);
+    Program p;
+    intake::Load load = loadRecords(p, d, document);
     intake::RecordSet& records = *load.records;
     QStringList columns, fields;
     for (const auto& [column, field] : d.writtenKeys) {
@@ -129,54 +158,35 @@ qint64 floorMs(Program& p, const analysis::AnalysisDescription& d, const QString
         fields << c.chopped(1);
     }
     columns << QStringLiteral("MES");
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const int count = int(records.recordCount());
-    std::vector<QVariantList> rows;
-    rows.reserve(std::size_t(count));
-    for (int r = 0; r < count; ++r) {
-        QVariantList row;
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(records.recordCount()));
+    for (qsizetype r = 0; r < records.recordCount(); ++r) {
+        QStringList row;
         for (const QString& f : fields)
             row << records.text(r, f);
         row << QStringLiteral("1");
         rows.push_back(std::move(row));
     }
-    timer.restart();
-    data::fb::Transaction t = p.dm.ConexaoXML->connection().begin();
-    data::fb::Statement insert = t.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(d.table, columns.join(u','), marks.join(u',')));
-    for (const QVariantList& row : rows)
-        insert.execute(row);
-    const qint64 inserts = timer.elapsed();
-    // Committed, as an import must: with forced writes the commit writes the new pages out.
-    // The floor's installation is its own, so its rows are garbage to nobody.
-    timer.restart();
-    t.commit();
-    const qint64 commit = timer.elapsed();
     records.close();
-    std::printf("  floor: parse %lld ms + prepared inserts %lld ms + commit %lld ms = %lld ms\n",
-                parse, inserts, commit, parse + inserts + commit);
-    return parse + inserts + commit;
-}
-
-qint64 timed(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.elapsed();
+    // The floor's installation is its own, so its rows are garbage to nobody.
+    const bench::TypedInsertTimes t = bench::insertTyped(
+        p.dm.ConexaoXML->database, QString::fromLatin1(data::TDM::kAnalysisUser),
+        QString::fromLatin1(data::TDM::kAnalysisPassword), d.table, columns, rows);
+    std::printf("  floor: parse %lld ms + typed inserts %lld ms + commit %lld ms = %lld ms\n",
+                parse, t.insertsMs, t.commitMs, parse + t.insertsMs + t.commitMs);
+    return parse + t.insertsMs + t.commitMs;
 }
 
 // An import timed, with the time of each step it showed a wait window for; `refresh` gets the
 // time of the read after the rows were written ("Efetuando Análise...").
-qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, QString* steps,
-                   qint64* refresh = nullptr)
+qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, int slot,
+                   QString* steps, qint64* refresh = nullptr)
 {
     p.silent.opened.clear();
     p.silent.openedAt.clear();
     p.silent.clock.start();
-    a.importDocument(document, 1);
+    if (!a.importDocument(document, slot))
+        throw std::runtime_error("the import of " + document.toStdString() + " was refused");
     const qint64 end = p.silent.clock.elapsed();
     QStringList parts;
     for (qsizetype i = 0; i < p.silent.opened.size(); ++i) {
@@ -190,18 +200,11 @@ qint64 timedImport(Program& p, analysis::Analysis& a, const QString& document, Q
     return end;
 }
 
-double ratio(qint64 a, qint64 b)
-{
-    return b > 0 ? double(a) / double(b) : 0.0;
-}
-
+// The child's side of the peak memory figure.
 int peak(const QString& kind, const QString& document)
 {
-    QTemporaryDir dir;
-    const tools::Installation inst =
-        tools::createInstallation(dir.path(), {.schemaSource = kSchemas});
     {
-        Program p(inst);
+        Program p;
         analysis::Analysis a(describe(kind), p.dm, p.intake);
         resetPeak();
         const long before = statusKilobytes("VmRSS");
@@ -213,25 +216,25 @@ int peak(const QString& kind, const QString& document)
     return 0;
 }
 
-int run(const Options& o, const QString& self)
-{
-    QTemporaryDir dir;
-    const tools::Installation inst =
-        tools::createInstallation(dir.path(), {.schemaSource = kSchemas});
-    const analysis::AnalysisDescription& d = describe(o.kind);
-    std::printf("%s analysis, %d records, %s keys\n", qPrintable(o.kind), o.records,
-                o.realistic ? "realistic" : "cycling");
+// One run of every figure on one kind of document; the later figures compare with the earlier.
+class Run {
+public:
+    Run(const Options& o, const QString& self)
+        : o_(o), d_(describe(o.kind)), self_(self),
+          january_(writeDocument(folder_.path(), o, 1, o.records))
+    {
+    }
 
-    const QString january = writeDocument(dir.path(), o, 1, o.records);
-    const qint64 size = QFileInfo(january).size();
-    std::printf("document: %.1f MB\n", double(size) / 1e6);
-
-    // Peak memory of one import, in a process of its own.
-    QProcess child;
-    child.start(self, {QStringLiteral("peak"), o.kind, january});
-    child.waitForFinished(-1);
-    const QStringList kb = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
-    if (kb.size() == 2) {
+    void peakMemory()
+    {
+        const qint64 size = QFileInfo(january_).size();
+        std::printf("document: %.1f MB\n", double(size) / 1e6);
+        QProcess child;
+        child.start(self_, {QStringLiteral("peak"), o_.kind, january_});
+        child.waitForFinished(-1);
+        const QStringList kb = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
+        if (child.exitCode() != 0 || kb.size() != 2)
+            throw std::runtime_error("the peak memory child failed");
         const double peakMb = kb[1].toDouble() / 1024.0;
         const double beforeMb = kb[0].toDouble() / 1024.0;
         std::printf("peak memory of an import: %.0f MB, %.0f MB above the %.0f MB the started "
@@ -240,140 +243,179 @@ int run(const Options& o, const QString& self)
                     (peakMb - beforeMb) * 1024 * 1024 / double(size));
     }
 
-    int listedRows = 0;
-    qint64 month1 = 0, month14 = 0, reopen = 0, groupedRead = 0, pairing = 0, naivePerRow = 0;
-    // The floor and the naive way each on a fresh installation of its own, as the first
-    // month's import finds its table: the inserts grow the database file alike, and no rows
-    // of another measure are left for them to collect. A single figure of this machine's
-    // disk moves by a third from run to run: the floor and the first month are each the best
-    // of three, taken in turns, the last first month on the installation the later months
-    // go on with.
-    constexpr int kRuns = 3;
-    qint64 floor = std::numeric_limits<qint64>::max();
-    QString month1Steps;
-    const auto firstMonth = [&](Program& p, analysis::Analysis& a) {
-        QString steps;
-        const qint64 t = timedImport(p, a, january, &steps);
-        std::printf("  import of month 1: %lld ms (%s)\n", t, qPrintable(steps));
-        if (month1 == 0 || t < month1) {
-            month1 = t;
-            month1Steps = steps;
-        }
-    };
-    for (int i = 0; i < kRuns; ++i) {
-        {
-            QTemporaryDir scratch;
-            const tools::Installation floorInst =
-                tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
-            Program p(floorInst);
-            floor = std::min(floor, floorMs(p, d, january));
-        }
-        if (i + 1 < kRuns) {
-            QTemporaryDir scratch;
-            const tools::Installation importInst =
-                tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
-            Program p(importInst);
-            analysis::Analysis a(d, p.dm, p.intake);
-            firstMonth(p, a);
-        }
-    }
+    // The floor and the first month each on a fresh installation of their own, as the first
+    // month's import finds its table: the inserts grow the database file alike, and no rows of
+    // another measure are left for them to collect. A single figure of this machine's disk moves
+    // by a third from run to run: both are the best of three, taken in turns, the last first
+    // month on the installation the later figures go on with.
+    void firstMonthAgainstFloor()
     {
-        // The naive way: one literal statement per record, each committed by itself.
-        QTemporaryDir scratch;
-        const tools::Installation naiveInst =
-            tools::createInstallation(scratch.path(), {.schemaSource = kSchemas});
-        Program p(naiveInst);
-        const QString small = writeDocument(dir.path(), o, 1, 5'000);
-        p.intake.XMLDoc.load(small);
-        intake::Load load = p.intake.carregar(small, d.loadMode);
+        constexpr int kRuns = 3;
+        floor_ = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < kRuns; ++i) {
+            floor_ = std::min(floor_, floorMs(d_, january_));
+            if (i + 1 < kRuns) {
+                Program p;
+                analysis::Analysis a(d_, p.dm, p.intake);
+                firstMonth(p, a);
+            }
+        }
+        firstMonth(program_, analysis_);
+    }
+
+    // One literal statement per record, each committed by itself.
+    void naive()
+    {
+        Program p;
+        const QString small = writeDocument(folder_.path(), o_, 1, std::min(o_.records, 5'000));
+        intake::Load load = loadRecords(p, d_, small);
         intake::RecordSet& records = *load.records;
         const int count = int(records.recordCount());
+        QStringList columns;
+        for (const auto& [column, field] : d_.writtenKeys)
+            columns << column;
+        columns << data::balanceGroupColumns(1);
+        const auto quoted = [](QString text) {
+            return QLatin1Char('\'') + text.replace(u'\'', QStringLiteral("''")) +
+                   QLatin1Char('\'');
+        };
         const qint64 naive = timed([&] {
             for (int r = 0; r < count; ++r) {
                 QStringList values;
-                for (const auto& [column, field] : d.writtenKeys)
-                    values << QLatin1Char('\'') +
-                                  records.text(r, field).replace(u'\'', QStringLiteral("''")) +
-                                  QLatin1Char('\'');
-                QStringList columns;
-                for (const auto& [column, field] : d.writtenKeys)
-                    columns << column;
-                for (const QString& c : data::balanceGroupColumns(1)) {
-                    columns << c;
-                    values << QLatin1Char('\'') + records.text(r, c.chopped(1)) + QLatin1Char('\'');
-                }
+                for (const auto& [column, field] : d_.writtenKeys)
+                    values << quoted(records.text(r, field));
+                for (const QString& c : data::balanceGroupColumns(1))
+                    values << quoted(records.text(r, c.chopped(1)));
                 p.dm.ConexaoXML->connection().execute(
                     QStringLiteral("INSERT INTO %1 (%2,MES) VALUES (%3,'1')")
-                        .arg(d.table, columns.join(u','), values.join(u',')));
+                        .arg(d_.table, columns.join(u','), values.join(u',')));
             }
         });
-        naivePerRow = naive * 1000 / std::max(count, 1);
+        naivePerRowUs_ = naive * 1000 / std::max(count, 1);
         std::printf("  naive insert of %d records: %lld ms (%lld us a row)\n", count, naive,
-                    naivePerRow);
+                    naivePerRowUs_);
     }
+
+    void summarizeFirstMonth() const
     {
-        Program p(inst);
-        analysis::Analysis a(d, p.dm, p.intake);
-        firstMonth(p, a);
-        std::printf("import of month 1, best of %d: %lld ms = %.2f x the best floor (%lld ms); "
+        std::printf("import of month 1, best of 3: %lld ms = %.2f x the best floor (%lld ms); "
                     "%.0f x faster than the naive way\n    (%s)\n",
-                    kRuns, month1, ratio(month1, floor), floor,
-                    ratio(naivePerRow * o.records, month1 * 1000), qPrintable(month1Steps));
+                    month1_, ratio(month1_, floor_), floor_,
+                    ratio(naivePerRowUs_ * o_.records, month1_ * 1000), qPrintable(month1Steps_));
+    }
+
+    void month14()
+    {
         QString steps;
-
-        qint64 refresh = 0;
+        qint64 last = 0;
         for (int month = 2; month <= 14; ++month) {
-            const QString document = writeDocument(dir.path(), o, month, o.records);
-            const qint64 t = timedImport(p, a, document, &steps, &refresh);
+            const QString document = writeDocument(folder_.path(), o_, month, o_.records);
+            last = timedImport(program_, analysis_, document, 1, &steps, &refresh14_);
             QFile::remove(document);
-            if (month == 14)
-                month14 = t;
         }
-        std::printf("import of month 14: %lld ms = %.2f x month 1\n    (%s)\n", month14,
-                    ratio(month14, month1), qPrintable(steps));
+        std::printf("import of month 14: %lld ms = %.2f x month 1\n    (%s)\n", last,
+                    ratio(last, month1_), qPrintable(steps));
+    }
 
+    void reopen()
+    {
         // The first read after the deletes of fourteen imports also collects their garbage;
         // both figures are taken after it.
-        a.reopen();
-        reopen = timed([&] { a.reopen(); });
-        listedRows = a.CdsCompara().rowCount();
-        groupedRead = timed([&] {
-            p.dm.ConexaoXML->connection().query(
-                QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(d.readQuery()));
+        analysis_.reopen();
+        const qint64 reopen = timed([&] { analysis_.reopen(); });
+        listedRows_ = analysis_.CdsCompara().rowCount();
+        groupedRead_ = timed([&] {
+            program_.dm.ConexaoXML->connection().query(
+                QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(d_.readQuery()));
         });
         std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
                     "read (%lld ms)\n",
-                    a.CdsCompara().rowCount(), reopen, ratio(reopen, groupedRead), groupedRead);
+                    listedRows_, reopen, ratio(reopen, groupedRead_), groupedRead_);
         std::printf("refresh after the import of month 14: %lld ms = %.2f x the grouped read\n",
-                    refresh, ratio(refresh, groupedRead));
+                    refresh14_, ratio(refresh14_, groupedRead_));
+    }
 
-        if (o.kind == QLatin1String("current")) {
-            analysis::Analysis pair(analysis::sameMonthAnalysis(), p.dm, p.intake);
-            const qint64 first = timed([&] { pair.importDocument(january, 1); });
-            pairing = timed([&] { pair.importDocument(january, 2); });
-            std::printf("pairing into slot 1 (empty table): %lld ms; into slot 2 against %d "
-                        "stored rows: %lld ms = %.2f x the month's import\n",
-                        first, o.records, pairing, ratio(pairing, month1));
+    void pairing()
+    {
+        if (o_.kind != QLatin1String("current"))
+            return;
+        analysis::Analysis pair(analysis::sameMonthAnalysis(), program_.dm, program_.intake);
+        QString steps;
+        const qint64 first = timedImport(program_, pair, january_, 1, &steps);
+        const qint64 second = timedImport(program_, pair, january_, 2, &steps);
+        std::printf("pairing into slot 1 (empty table): %lld ms; into slot 2 against %d stored "
+                    "rows: %lld ms = %.2f x the month's import\n",
+                    first, o_.records, second, ratio(second, month1_));
+    }
+
+    // The batch command's listing, against the engine's grouped read. The embedded engine lets
+    // one process at a time open a database: this one lets it go first.
+    void findings()
+    {
+        program_.dm.ConexaoXML->close();
+        program_.dm.Conexao->close();
+        int exitCode = -1;
+        QByteArray listing;
+        const qint64 findings = timed([&] {
+            QProcess cli;
+            cli.start(
+                QFileInfo(self_).dir().filePath(QStringLiteral("../src/app/cli/quintarelo-cli")),
+                {QStringLiteral("--program-folder"), program_.inst.programFolder,
+                 QStringLiteral("findings"), o_.kind});
+            cli.waitForFinished(-1);
+            listing = cli.readAllStandardOutput();
+            exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+        });
+        if (exitCode != 0 || listing.count('\n') != listedRows_ + 1)
+            throw std::runtime_error("quintarelo-cli findings listed " +
+                                     std::to_string(listing.count('\n') - 1) + " rows");
+        std::printf("findings over 14 months: %lld ms = %.2f x the grouped read\n", findings,
+                    ratio(findings, groupedRead_));
+    }
+
+private:
+    void firstMonth(Program& p, analysis::Analysis& a)
+    {
+        QString steps;
+        const qint64 t = timedImport(p, a, january_, 1, &steps);
+        std::printf("  import of month 1: %lld ms (%s)\n", t, qPrintable(steps));
+        if (month1_ == 0 || t < month1_) {
+            month1_ = t;
+            month1Steps_ = steps;
         }
     }
 
-    // The batch command's listing, against the same grouped read.
-    int exitCode = -1;
-    QByteArray listing;
-    const qint64 findings = timed([&] {
-        QProcess cli;
-        cli.start(QFileInfo(self).dir().filePath(QStringLiteral("../src/app/cli/quintarelo-cli")),
-                  {QStringLiteral("--program-folder"), inst.programFolder,
-                   QStringLiteral("findings"), o.kind});
-        cli.waitForFinished(-1);
-        listing = cli.readAllStandardOutput();
-        exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    });
-    if (exitCode != 0 || listing.count('\n') != listedRows + 1)
-        throw std::runtime_error("quintarelo-cli findings listed " +
-                                 std::to_string(listing.count('\n') - 1) + " rows");
-    std::printf("findings over 14 months: %lld ms = %.2f x the grouped read\n", findings,
-                ratio(findings, groupedRead));
+    Options o_;
+    const analysis::AnalysisDescription& d_;
+    QString self_;
+    QTemporaryDir folder_;
+    QString january_;
+    // The installation the months after the first go on with.
+    Program program_;
+    analysis::Analysis analysis_{d_, program_.dm, program_.intake};
+
+    qint64 floor_ = 0;
+    qint64 month1_ = 0;
+    QString month1Steps_;
+    qint64 naivePerRowUs_ = 0;
+    int listedRows_ = 0;
+    qint64 refresh14_ = 0;
+    qint64 groupedRead_ = 0;
+};
+
+int run(const Options& o, const QString& self)
+{
+    std::printf("%s analysis, %d records, %s keys\n", qPrintable(o.kind), o.records,
+                o.realistic ? "realistic" : "cycling");
+    Run run(o, self);
+    run.peakMemory();
+    run.firstMonthAgainstFloor();
+    run.naive();
+    run.summarizeFirstMonth();
+    run.month14();
+    run.reopen();
+    run.pairing();
+    run.findings();
     return 0;
 }
 

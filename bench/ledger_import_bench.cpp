@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20'000;
     try {
         QTemporaryDir dir;
-        const tools::Installation inst = tools::createInstallation(dir.path());
+        const tools::Installation inst = tools::createInstallation(
+            dir.path(), {.schemaSource = QStringLiteral(QUINTARELO_FIXTURES "/xsd")});
         settings::setProgramFolder(inst.programFolder);
         bench::Silent silent;
         data::TDM dm({silent, silent, silent});
@@ -100,7 +101,9 @@ int main(int argc, char** argv)
             "result set reopened over 14 months (%d stored rows): %lld ms, %d result rows\n",
             records * 14, timer.elapsed(), ledger.CdsCompara().rowCount());
 
-        // The naive way, on the same rows of January, into an emptied table.
+        // The naive way, on the same rows of January, into an emptied table. An import lets the
+        // document go once its records are taken: it is loaded again to be walked.
+        intake.XMLDoc.load(documents[0]);
         intake.carregar(documents[0], 2);
         dm.ConexaoXML->connection().execute(QStringLiteral("DELETE FROM COMPARACONTABIL"));
         std::printf("naive insert of the same %d records: %lld ms\n", records,

@@ -57,7 +57,7 @@ bool neverGrouped(int)
     return false;
 }
 
-// "DF" rows red with the platform's text colour, white on the black of a selected cell; "NE"
+// "DF" rows red with the style's text colour, white on the black of a selected cell; "NE"
 // rows silver.
 QList<presentation::RowRule> findingColours()
 {
@@ -67,8 +67,6 @@ QList<presentation::RowRule> findingColours()
 }
 
 const QString kOpenFilter = QStringLiteral("*.xml|*.xml");
-const QString kCancelled =
-    QStringLiteral("Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!");
 
 } // namespace
 

@@ -264,8 +264,7 @@ QWidget* TFrmCompara::ABRE(const std::function<QWidget*()>& create)
     closeActiveChild();
     const PaintLock lock(*this);
     QWidget* window = create();
-    // A maximised child has no title bar of its own, as on the platform the program
-    // comes from; the exit button closes it.
+    // A maximised child has no title bar of its own: the window's exit button closes it.
     QMdiSubWindow* child = mdiArea->addSubWindow(window, Qt::FramelessWindowHint);
     child->showMaximized();
     mdiArea->setActiveSubWindow(child);

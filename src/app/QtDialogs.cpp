@@ -1,6 +1,8 @@
 #include "app/QtDialogs.h"
 
 #include "app/DocumentErrorsWindow.h"
+#include "app/FrmAguarde.h"
+#include "app/FrmAguardeVista.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -115,10 +118,38 @@ void readable(QFileDialog& dialog)
     }
 }
 
+// The wait windows stay above every other window, in the middle of the screen where a box
+// opens: while a box is open they step aside, so that none covers its text or its buttons,
+// and come back when it closes if their operation goes on.
+class WaitWindowsAside {
+public:
+    WaitWindowsAside()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if ((qobject_cast<TFrmAguarde*>(window) || qobject_cast<TfrmAguardeVista*>(window)) &&
+                window->isVisible()) {
+                window->hide();
+                hidden_ << window;
+            }
+    }
+    ~WaitWindowsAside()
+    {
+        for (const QPointer<QWidget>& window : hidden_)
+            if (window)
+                window->show();
+    }
+    WaitWindowsAside(const WaitWindowsAside&) = delete;
+    WaitWindowsAside& operator=(const WaitWindowsAside&) = delete;
+
+private:
+    QList<QPointer<QWidget>> hidden_;
+};
+
 } // namespace
 
 ui::Answer QtDialogs::show(const Message& message)
 {
+    const WaitWindowsAside aside;
     // Owned by no window, as the program's boxes are owned by the application.
     QMessageBox box(boxIcon(message.icon),
                     message.caption.isEmpty() ? ui::kApplicationTitle : message.caption,

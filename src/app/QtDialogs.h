@@ -8,8 +8,8 @@ namespace app {
 class QtDialogs : public ui::UserDialogs {
 public:
     ui::Answer show(const Message& message) override;
-    // Delphi-style filters ("XML|*.XML", "*.xml|*.xml"); a cancelled dialog keeps the
-    // previous file name, as the analysis windows expect. Without a previous name the dialog
+    // Filters as "description|mask" pairs ("XML|*.XML", "*.xml|*.xml"); a cancelled dialog keeps
+    // the previous file name, as the analysis windows expect. Without a previous name the dialog
     // starts in the folder of the last document picked, in this run or an earlier one.
     QString openFile(const QString& filter, const QString& previous) override;
     // A name typed without an extension takes the one of the chosen filter.

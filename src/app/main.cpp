@@ -1,96 +1,15 @@
 #include "app/Application.h"
-#include "app/FrmCompara.h"
-#include "app/Look.h"
+#include "app/Program.h"
 #include "app/QtDialogs.h"
-#include "app/QtTermination.h"
 #include "app/TerminationSignal.h"
-#include "app/WaitWindows.h"
-#include "data/DataModule.h"
 #include "data/Firebird.h"
-#include "errors/AppException.h"
-#include "intake/XmlIntake.h"
-#include "settings/SettingsFile.h"
-#include "ui/Guard.h"
-
-#include <cstdio>
-#include <memory>
-
-namespace app {
-
-data::TDM* DM = nullptr;
-TFrmCompara* FrmCompara = nullptr;
-
-namespace {
-
-// A second start finds the databases held by the first; the users know it as a window.
-const QString kAlreadyRunning = QStringLiteral(
-    "O Vivozedado Ririra já está aberto nesta instalação (ou outro programa está usando a "
-    "base de dados dela).\rUse a janela que já está aberta, ou feche-a e tente novamente.");
-
-// QUINTARELO_AUTO_ANSWER=1, for tests that run the program unattended: no box is shown; its
-// text goes to the standard error and it is answered with its default button.
-class AutoAnswerDialogs : public QtDialogs {
-public:
-    ui::Answer show(const Message& message) override
-    {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(message.text));
-        return message.buttons == ui::Buttons::Ok ? ui::Answer::Ok : message.defaultButton;
-    }
-};
-
-std::unique_ptr<QtDialogs> makeDialogs()
-{
-    if (qEnvironmentVariableIntValue("QUINTARELO_AUTO_ANSWER") == 1)
-        return std::make_unique<AutoAnswerDialogs>();
-    return std::make_unique<QtDialogs>();
-}
-
-int run(TApplication& application)
-{
-    const std::unique_ptr<QtDialogs> dialogs = makeDialogs();
-    QtWaitWindows waits;
-    QtTermination termination;
-    const ui::Environment env{*dialogs, waits, termination};
-    settings::setExceptionHandlerInstaller(
-        [&dialogs] { errors::installApplicationExceptionHandler(*dialogs); });
-
-    int result = 0;
-    ui::runGuarded(&application, [&] {
-        // Owned by the application, where the exception handler looks for it by name.
-        DM = new data::TDM(env, &application);
-        DM->installationInUseText = kAlreadyRunning;
-        ui::runGuarded(DM, [] { DM->DataModuleCreate(); });
-
-        // The document and the extracted records live beside the data module for the run.
-        auto* intake = new intake::XmlIntake(*DM, DM);
-        TFrmCompara frmCompara(*DM, *intake, env);
-        FrmCompara = &frmCompara;
-        // When the start-up has told why it cannot go on, every further step would only add a
-        // misleading message to the one already shown.
-        if (!DM->stopped()) {
-            ui::runGuarded(FrmCompara, [] { FrmCompara->FormCreate(); });
-            FrmCompara->showMaximized();
-        }
-        const TerminationSignal sigterm(termination);
-        result = termination.exec();
-        FrmCompara = nullptr;
-    });
-    // The connections close before the engine shuts down.
-    delete DM;
-    DM = nullptr;
-    return result;
-}
-
-} // namespace
-} // namespace app
 
 int main(int argc, char** argv)
 {
     app::TerminationSignal::block();
     app::TApplication application(argc, argv);
-    app::nameProgram();
-    app::installLook(application);
-    const int result = app::run(application);
+    app::QtDialogs dialogs;
+    const int result = app::runProgram(application, dialogs);
     data::fb::shutdown();
     return result;
 }

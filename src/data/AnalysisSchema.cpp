@@ -61,7 +61,7 @@ const ColumnDef& TableDef::column(const QString& columnName) const
     for (const ColumnDef& c : head)
         if (c.name == columnName)
             return c;
-    throw ui::DataAccessError(QStringLiteral("%1: Field '%2' not found").arg(name, columnName));
+    throw ui::DataAccessError::fieldNotFound(columnName, name);
 }
 
 QList<ColumnDef> TableDef::columns() const
@@ -91,7 +91,7 @@ const TableDef& tableDef(const QString& table)
     for (const TableDef& t : tables())
         if (t.name == table)
             return t;
-    throw ui::DataAccessError(QStringLiteral("Table does not exist. File: %1").arg(table));
+    throw ui::DataAccessError::tableDoesNotExist(table);
 }
 
 const QList<ColumnDef>& balanceColumns()

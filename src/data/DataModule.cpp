@@ -6,9 +6,19 @@
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace data {
+
+namespace {
+
+// The caption of the boxes that end the program for a database it cannot use.
+const QString kDatabaseError = QStringLiteral("Erro na Base de Dados");
+
+} // namespace
 
 DbConnection::DbConnection(const QString& name, QString user, QString password, QObject* parent)
     : NamedConnection(parent), user_(std::move(user)), password_(std::move(password))
@@ -28,6 +38,13 @@ void DbConnection::close()
     connection_.close();
 }
 
+QString DbConnection::server() const
+{
+    // "host:path" or "host/port:path"; a colon at the second place is a Windows drive letter.
+    const qsizetype colon = database.indexOf(QLatin1Char(':'));
+    return colon > 1 ? database.left(colon) : QString();
+}
+
 fb::Connection& DbConnection::connection()
 {
     if (!connection_.isOpen())
@@ -43,11 +60,10 @@ void QueryRecordSet::open(fb::Connection& connection)
 QVariant QueryRecordSet::field(const QString& name) const
 {
     if (!rows_)
-        throw ui::DataAccessError(
-            QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw ui::DataAccessError::closedDataset();
     const int index = rows_->indexOf(name);
     if (index < 0)
-        throw ui::DataAccessError(QStringLiteral("Field '%1' not found").arg(name));
+        throw ui::DataAccessError::fieldNotFound(name);
     return rows_->rows.empty() ? QVariant() : rows_->rows.front()[index];
 }
 
@@ -73,22 +89,6 @@ QString installationInUseMessage()
                           "quintarelo-cli está aberto?). Feche-o e tente novamente.");
 }
 
-QString invalidYearMessage(const QString& settingsFile, const QString& year)
-{
-    return QStringLiteral("Ano configurado inválido no arquivo %1: \"%2\".\rInforme na seção "
-                          "[KELD] a chave Ano com o ano de quatro dígitos, por exemplo Ano=2014."
-                          "\rO Sistema será finalizado.")
-        .arg(settingsFile, year);
-}
-
-QString analysisDatabaseNotWritableMessage(const QString& database)
-{
-    return QStringLiteral("A Base de Dados de Análise do XML não pode ser gravada: %1\rO arquivo "
-                          "está somente leitura ou sem permissão de gravação. Verifique as "
-                          "permissões do arquivo.\rO Sistema será finalizado.")
-        .arg(database);
-}
-
 QString clientLibraryName(const QString& configured)
 {
     // The product's default names the Windows client; elsewhere it means this platform's own.
@@ -98,6 +98,50 @@ QString clientLibraryName(const QString& configured)
     return configured;
 }
 
+namespace {
+
+// Why the operating system refused the file, as the person can act on it.
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Não há espaço livre no disco.");
+    case EFBIG:
+        return QStringLiteral("O arquivo passou do tamanho que o disco permite.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Não há permissão para gravar na pasta.");
+    case EROFS:
+        return QStringLiteral("O disco é somente leitura.");
+    case ENOENT:
+        return QStringLiteral("A pasta não existe.");
+    case EEXIST:
+        return QStringLiteral("Já existe um arquivo com esse nome.");
+    default:
+        return {};
+    }
+}
+
+// The configured year (key Ano of the KELD.INI at settingsFile) is not a year of four digits.
+QString invalidYearMessage(const QString& settingsFile, const QString& year)
+{
+    return QStringLiteral("Ano configurado inválido no arquivo %1: \"%2\".\rInforme na seção "
+                          "[KELD] a chave Ano com o ano de quatro dígitos, por exemplo Ano=2014."
+                          "\rO Sistema será finalizado.")
+        .arg(settingsFile, year);
+}
+
+// The analysis database exists but cannot be written.
+QString analysisDatabaseNotWritableMessage(const QString& database)
+{
+    return QStringLiteral("A Base de Dados de Análise do XML não pode ser gravada: %1\rO arquivo "
+                          "está somente leitura ou sem permissão de gravação. Verifique as "
+                          "permissões do arquivo.\rO Sistema será finalizado.")
+        .arg(database);
+}
+
+// The database client library cannot be loaded.
 QString driverLibraryMissingMessage(const QString& libraryName)
 {
     return QStringLiteral(
@@ -107,6 +151,38 @@ QString driverLibraryMissingMessage(const QString& libraryName)
                "O Sistema será finalizado.")
         .arg(libraryName);
 }
+
+// A database file is there but cannot be opened: damaged, another kind of file or encrypted.
+// `which` names the database as the set-ups' messages do ("do sistema", "do XML").
+QString unusableDatabaseMessage(const QString& which, const QString& database)
+{
+    return QStringLiteral("A Base de Dados %1 não pode ser aberta: o arquivo está danificado ou "
+                          "não é uma base de dados do Firebird.\r%2\rO Sistema será finalizado.")
+        .arg(which, database);
+}
+
+// The server of a database cannot be reached.
+QString serverUnreachableMessage(const QString& which, const QString& database)
+{
+    return QStringLiteral("Não foi possível conectar ao servidor da Base de Dados %1.\r%2\r"
+                          "Verifique se o servidor está ligado e acessível pela rede.\rO Sistema "
+                          "será finalizado.")
+        .arg(which, database);
+}
+
+// The analysis database could not be created, with the reason.
+QString creationFailedMessage(const QString& database, const fb::DriverError& error)
+{
+    QString reason = systemReason(error.systemError());
+    if (reason.isEmpty() && error.serverUnreachable())
+        reason = QStringLiteral("O servidor não pôde ser alcançado pela rede.");
+    if (reason.isEmpty())
+        reason = error.message(); // the engine's own words, for what is rarer than the above
+    return QStringLiteral("Não foi possível criar a Base de Dados de Análise do XML.\r%1\r%2")
+        .arg(database, reason);
+}
+
+} // namespace
 
 TDM::TDM(ui::Environment environment, QObject* parent)
     : QObject(parent), Conexao(new DbConnection(QStringLiteral("Conexao"), kAccountingUser,
@@ -151,12 +227,7 @@ QString TDM::databasePath(const QString& pathCode, const QString& fileName) cons
     return settings::KeldSettings::read().servidor.isEmpty() ? settings::localPath(path) : path;
 }
 
-bool TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
-{
-    return trialConnection(fileName, pathCode) == Trial::Opened;
-}
-
-TDM::Trial TDM::trialConnection(const QString& fileName, const QString& pathCode)
+TDM::Trial TDM::TESTA_CONEXAO(const QString& fileName, const QString& pathCode)
 {
     QString code = pathCode;
     const qsizetype d = code.indexOf(QLatin1Char('D'));
@@ -178,24 +249,51 @@ TDM::Trial TDM::trialConnection(const QString& database)
     } catch (const fb::DriverError& e) {
         if (e.heldByAnotherProcess())
             return Trial::HeldElsewhere;
-        return e.noWriteAccess() ? Trial::NoWriteAccess : Trial::Failed;
+        if (e.noWriteAccess())
+            return Trial::NoWriteAccess;
+        if (e.unusableFile())
+            return Trial::Unusable;
+        return e.serverUnreachable() ? Trial::Unreachable : Trial::Failed;
     } catch (const std::exception&) {
         return Trial::Failed;
     }
 }
 
-void TDM::CRIA_BANCO(const QString& fileName, const QString& user, const QString& password)
+bool TDM::CRIA_BANCO(const QString& fileName, const QString& user, const QString& password)
 {
+    // A local file is ours to take back; on a server the engine keeps the file to itself.
+    const bool local = settings::KeldSettings::read().servidor.isEmpty();
+    const bool existed = local && QFileInfo::exists(fileName);
     try {
         fb::createDatabase({fileName, user, password, {}}, 8192);
+        return true;
     } catch (const fb::ClientLibraryError& e) {
         // Another workstation starting at the same moment may have created it first; then the
         // database is there and the error would only mislead.
         if (trialConnection(fileName) == Trial::Opened)
-            return;
+            return true;
+        // A creation that failed half-way (a full disk) leaves a file no start could open or
+        // create again: nothing is better than that.
+        if (local && !existed)
+            QFile::remove(fileName);
         env.dialogs.beep();
-        env.dialogs.inform(e.message(), QStringLiteral("Erro"), ui::Icon::Error);
+        env.dialogs.inform(creationFailedMessage(fileName, e.cause()), QStringLiteral("Erro"),
+                           ui::Icon::Error);
+        return false;
     }
+}
+
+void TDM::reportTrial(Trial trial, const QString& which, const QString& database)
+{
+    if (trial == Trial::Opened || trial == Trial::Unreachable)
+        return;
+    env.dialogs.inform(
+        trial == Trial::Unusable
+            ? unusableDatabaseMessage(which, database)
+            : QStringLiteral("Base de Dados %1 não encontrada !!! O Sistema será finalizado.")
+                  .arg(which),
+        kDatabaseError, ui::Icon::Error);
+    env.termination.requestTermination();
 }
 
 void TDM::ConexaoBeforeConnect()
@@ -204,20 +302,14 @@ void TDM::ConexaoBeforeConnect()
     try {
         fb::loadClient(dll);
     } catch (const fb::ClientMissing&) {
-        env.dialogs.inform(driverLibraryMissingMessage(dll),
-                           QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
+        env.dialogs.inform(driverLibraryMissingMessage(dll), kDatabaseError, ui::Icon::Error);
         env.termination.requestTermination();
     }
     readConfiguredYear();
-    if (!TESTA_CONEXAO(QStringLiteral("KELD") + ano + QStringLiteral(".FDB"),
-                       QStringLiteral("D"))) {
-        env.dialogs.inform(QStringLiteral("Base de Dados do sistema não encontrada !!! O "
-                                          "Sistema será finalizado."),
-                           QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
-        env.termination.requestTermination();
-    }
-    Conexao->database =
-        databasePath(QStringLiteral("B"), QStringLiteral("KELD") + ano + QStringLiteral(".FDB"));
+    const QString file = QStringLiteral("KELD") + ano + QStringLiteral(".FDB");
+    Conexao->database = databasePath(QStringLiteral("B"), file);
+    reportTrial(TESTA_CONEXAO(file, QStringLiteral("D")), QStringLiteral("do sistema"),
+                Conexao->database);
     buildSchemaBaseNames();
 }
 
@@ -238,19 +330,15 @@ void TDM::ConexaoXMLBeforeConnect()
 {
     readConfiguredYear();
     const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
-    if (!TESTA_CONEXAO(file, QStringLiteral("TB"))) {
-        env.dialogs.inform(QStringLiteral("Base de Dados do XML não encontrada !!! O Sistema "
-                                          "será finalizado."),
-                           QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
-        env.termination.requestTermination();
-    }
     ConexaoXML->database = databasePath(QStringLiteral("TB"), file);
+    reportTrial(TESTA_CONEXAO(file, QStringLiteral("TB")), QStringLiteral("do XML"),
+                ConexaoXML->database);
 }
 
 void TDM::stop(const QString& message)
 {
     stopped_ = true;
-    env.dialogs.inform(message, QStringLiteral("Erro na Base de Dados"), ui::Icon::Error);
+    env.dialogs.inform(message, kDatabaseError, ui::Icon::Error);
     env.termination.requestTermination();
 }
 
@@ -274,16 +362,25 @@ void TDM::DataModuleCreate()
 
     const QString file = QStringLiteral("QUINTARELO") + ano + QStringLiteral(".FDB");
     const QString database = databasePath(QStringLiteral("TB"), file);
-    // Creating or opening would only fail in a run of misleading messages for these two.
-    switch (trialConnection(file, QStringLiteral("TB"))) {
+    // Creating or opening would only fail in a run of misleading messages for these.
+    switch (TESTA_CONEXAO(file, QStringLiteral("TB"))) {
     case Trial::HeldElsewhere:
         return stop(installationInUseText.isEmpty() ? installationInUseMessage()
                                                     : installationInUseText);
     case Trial::NoWriteAccess:
         return stop(analysisDatabaseNotWritableMessage(database));
+    case Trial::Unusable:
+        return stop(unusableDatabaseMessage(QStringLiteral("do XML"), database));
+    case Trial::Unreachable:
+        return stop(serverUnreachableMessage(QStringLiteral("do XML"), database));
     case Trial::Failed:
-        CRIA_BANCO(database, QString::fromLatin1(kAnalysisUser),
-                   QString::fromLatin1(kAnalysisPassword));
+        if (!CRIA_BANCO(database, QString::fromLatin1(kAnalysisUser),
+                        QString::fromLatin1(kAnalysisPassword))) {
+            // The creation has said why; opening what is not there would only add to it.
+            stopped_ = true;
+            env.termination.requestTermination();
+            return;
+        }
         break;
     case Trial::Opened:
         break;
@@ -331,11 +428,6 @@ void TDM::reopen(QueryRecordSet& recordSet)
 {
     recordSet.close();
     recordSet.open(Conexao->connection());
-}
-
-QString TDM::CdsConplaTitle(const QString& accountCode)
-{
-    return AccountTitles(Conexao->connection()).title(accountCode);
 }
 
 } // namespace data

@@ -20,6 +20,7 @@ public:
     void open() override;
     void close() override;
     bool isOpen() const override { return connection_.isOpen(); }
+    QString server() const override;
 
     // The open connection; a closed one is opened first (running its set-up), as a record
     // set does when it needs it.
@@ -53,9 +54,9 @@ private:
 };
 
 // Account titles of the audit court's chart of accounts, the whole chart read once for a load:
-// a query per account, which no index of the maker's table serves, would cost more than the
-// load itself. Codes compare as the database compares them (data/StoredText.h); of two rows
-// with one code the first read wins; a code without a row has an empty title.
+// a query per account, which no index of the accounting product's table serves, would cost more
+// than the load itself. Codes compare as the database compares them (data/StoredText.h); of two
+// rows with one code the first read wins; a code without a row has an empty title.
 class AccountTitles {
 public:
     explicit AccountTitles(fb::Connection& connection);
@@ -81,15 +82,19 @@ public:
     void DataModuleCreate();
     // Set by DataModuleCreate when it has told why the program cannot go on (a configured year
     // that is not a year, a client library that does not load, an analysis database held by
-    // another process or not writable) and asked to end: nothing more should be tried, and
-    // nothing was created.
+    // another process, not writable, unusable, on a server out of reach, or that could not be
+    // created) and asked to end: nothing more should be tried, and nothing was created.
     bool stopped() const { return stopped_; }
     // What DataModuleCreate says when another process holds the analysis database, when the
     // program words it for its own users; the shared wording of installationInUseMessage()
     // while empty.
     QString installationInUseText;
-    bool TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
-    void CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
+    // How a trial connection to a database file went, with the accounting login.
+    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess, Unusable, Unreachable };
+    Trial TESTA_CONEXAO(const QString& fileName, const QString& pathCode);
+    // Creates the database whole or not at all, and says why when it cannot; true when the
+    // database is there afterwards.
+    bool CRIA_BANCO(const QString& fileName, const QString& user, const QString& password);
     void ConexaoBeforeConnect();
     void ConexaoXMLBeforeConnect();
 
@@ -109,8 +114,6 @@ public:
     QueryRecordSet CDSCLIENTE{QStringLiteral("SELECT * FROM CADCLI")};
     QueryRecordSet CdsLogo{QStringLiteral("SELECT * FROM LOGO")};
     void reopen(QueryRecordSet& recordSet);
-    // Title of one account of the chart, empty when the chart has no such account.
-    QString CdsConplaTitle(const QString& accountCode);
 
     ui::Environment env;
 
@@ -118,12 +121,15 @@ public:
     static const QStringList& schemaKinds();
 
 private:
-    enum class Trial { Opened, Failed, HeldElsewhere, NoWriteAccess };
-    Trial trialConnection(const QString& fileName, const QString& pathCode);
     Trial trialConnection(const QString& database);
     void readConfiguredYear();
     QString databasePath(const QString& pathCode, const QString& fileName) const;
     void stop(const QString& message);
+    // The set-up's reaction to a trial that did not open the database `which` ("do sistema",
+    // "do XML"): a file there but unusable is said to be so, anything else not found, and the
+    // program is to end; a server out of reach is left for the connection itself to report,
+    // so that a later action finds it again once it is back.
+    void reportTrial(Trial trial, const QString& which, const QString& database);
     void createMissingTable(const QString& table);
 
     bool stopped_ = false;
@@ -134,15 +140,5 @@ QString clientLibraryName(const QString& configured);
 
 // The message shown when another process holds the installation's databases.
 QString installationInUseMessage();
-
-// The message shown when the configured year (key Ano of the KELD.INI at settingsFile) is not a
-// year of four digits.
-QString invalidYearMessage(const QString& settingsFile, const QString& year);
-
-// The message shown when the analysis database exists but cannot be written.
-QString analysisDatabaseNotWritableMessage(const QString& database);
-
-// The message shown when the database client library cannot be loaded.
-QString driverLibraryMissingMessage(const QString& libraryName);
 
 } // namespace data

@@ -29,24 +29,47 @@ Client& client()
 
 std::atomic<int> liveCount{0};
 
-std::vector<long> codesOf(const intptr_t* vector)
+// The codes of a status vector with their texts, and the first operating system error number.
+struct StatusVector {
+    std::vector<StatusCode> codes;
+    int systemError = 0;
+};
+
+StatusVector statusOf(const intptr_t* vector)
 {
-    std::vector<long> codes;
+    StatusVector status;
+    const auto addText = [&status](const char* text, qsizetype length) {
+        if (!status.codes.empty() && text)
+            status.codes.back().texts << fromWin1252(text, length);
+    };
     for (const intptr_t* p = vector; p && *p != isc_arg_end;) {
         const intptr_t tag = *p++;
         switch (tag) {
         case isc_arg_gds:
-            codes.push_back(long(*p++));
+            status.codes.push_back({long(*p++), {}});
             break;
-        case isc_arg_cstring:
-            p += 2;
+        case isc_arg_string:
+        case isc_arg_interpreted: {
+            const auto* text = reinterpret_cast<const char*>(*p++);
+            addText(text, text ? qsizetype(std::strlen(text)) : 0);
+            break;
+        }
+        case isc_arg_cstring: {
+            const auto length = qsizetype(*p++);
+            addText(reinterpret_cast<const char*>(*p++), length);
+            break;
+        }
+        case isc_arg_unix:
+            if (status.systemError == 0)
+                status.systemError = int(*p);
+            ++p;
             break;
         default:
             ++p;
             break;
         }
     }
-    return codes;
+    return status;
 }
 
 QString textOf(const intptr_t* vector)
@@ -138,12 +161,8 @@ IMaster* master()
 
 DriverError errorOf(const intptr_t* vector)
 {
-    return DriverError(textOf(vector), codesOf(vector));
-}
-
-ui::DataAccessError closedDataset()
-{
-    return ui::DataAccessError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    StatusVector status = statusOf(vector);
+    return DriverError(textOf(vector), std::move(status.codes), status.systemError);
 }
 
 void countOpened()
@@ -160,7 +179,18 @@ void countReleased()
 
 bool DriverError::hasCode(long code) const
 {
-    return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+    return std::any_of(status_.begin(), status_.end(),
+                       [code](const StatusCode& c) { return c.code == code; });
+}
+
+QString DriverError::textFrom(long code) const
+{
+    auto at = std::find_if(status_.begin(), status_.end(),
+                           [code](const StatusCode& c) { return c.code == code; });
+    for (; at != status_.end(); ++at)
+        if (!at->texts.isEmpty())
+            return at->texts.first();
+    return {};
 }
 
 bool DriverError::heldByAnotherProcess() const
@@ -176,6 +206,27 @@ bool DriverError::lockConflict() const
 bool DriverError::noWriteAccess() const
 {
     return hasCode(isc_no_priv);
+}
+
+bool DriverError::serverUnreachable() const
+{
+    return hasCode(isc_network_error);
+}
+
+bool DriverError::unusableFile() const
+{
+    for (const long code : {isc_bad_db_format, isc_bug_check, isc_db_corrupt, isc_corrupt,
+                            isc_no_crypt_plugin, isc_decrypt_error, isc_encrypt_error})
+        if (hasCode(code))
+            return true;
+    // An I/O error that is no failed system call: the engine read less than a database holds.
+    if (!hasCode(isc_io_error))
+        return false;
+    for (const long code : {isc_io_create_err, isc_io_open_err, isc_io_close_err, isc_io_read_err,
+                            isc_io_write_err, isc_io_delete_err, isc_io_access_err})
+        if (hasCode(code))
+            return false;
+    return true;
 }
 
 TransactionOptions TransactionOptions::snapshotRead()
@@ -255,8 +306,8 @@ void createDatabase(const ConnectionOptions& options, int pageSize)
             &st, databasePath(options.database).constData(), unsigned(dpb.size()),
             reinterpret_cast<const unsigned char*>(dpb.constData())));
         attachment.close(&IAttachment::detach<Status>);
-    } catch (const DriverError& e) {
-        throw ClientLibraryError(e.message(), e.primaryCode());
+    } catch (DriverError& e) {
+        throw ClientLibraryError(std::move(e));
     }
 }
 
@@ -302,7 +353,7 @@ bool Connection::isOpen() const
 Transaction Connection::begin(const TransactionOptions& options)
 {
     if (!isOpen())
-        throw closedDataset();
+        throw ui::DataAccessError::closedDataset();
     Status st;
     const QByteArray tpb = buildTpb(st, options);
     auto state = std::make_shared<Transaction::State>();
@@ -349,7 +400,7 @@ void Transaction::commit()
 {
     // Committing what has already ended would report work as stored that was not.
     if (!isActive())
-        throw closedDataset();
+        throw ui::DataAccessError::closedDataset();
     state_->transaction.close(&ITransaction::commit<Status>);
 }
 

@@ -23,8 +23,8 @@
 //
 // Errors: every call into the client library is checked; a failure raises DriverError with
 // the server's lines and status codes. Using a closed connection, or a statement whose
-// transaction has ended, raises ui::DataAccessError "Cannot perform this operation on a
-// closed dataset".
+// transaction has ended, raises the data-access error of a closed record set
+// (ui::DataAccessError::closedDataset).
 //
 // Lifetimes: a Transaction shares its Connection's state and a Statement its Transaction's,
 // so destroying them in any order is safe; what has ended is checked at each use instead of

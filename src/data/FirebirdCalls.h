@@ -13,7 +13,6 @@ namespace data::fb {
 Firebird::IMaster* master();
 // The driver error of a status vector, copied before the status object is reused.
 DriverError errorOf(const intptr_t* vector);
-ui::DataAccessError closedDataset();
 // Bookkeeping for liveHandles().
 void countOpened();
 void countReleased();
@@ -110,7 +109,7 @@ struct Transaction::State {
     void requireActive() const
     {
         if (!active())
-            throw closedDataset();
+            throw ui::DataAccessError::closedDataset();
     }
     Firebird::IAttachment* attachment() const { return connection->attachment.get(); }
 };

@@ -284,7 +284,7 @@ QVariant Statement::Impl::read(const OutputColumn& c, Status& st) const
 Statement Transaction::prepare(const QString& sql)
 {
     if (!state_)
-        throw closedDataset();
+        throw ui::DataAccessError::closedDataset();
     state_->requireActive();
     Status st;
     auto impl = std::make_unique<Statement::Impl>();
@@ -319,7 +319,7 @@ Statement::~Statement() = default;
 void Statement::execute(const QVariantList& params)
 {
     if (!d_)
-        throw closedDataset();
+        throw ui::DataAccessError::closedDataset();
     d_->owner->requireActive();
     Status st;
     d_->bind(params, st);
@@ -341,7 +341,7 @@ Rows Statement::query(const QVariantList& params)
 std::vector<Column> Statement::columns() const
 {
     if (!d_)
-        throw closedDataset();
+        throw ui::DataAccessError::closedDataset();
     std::vector<Column> out;
     for (const OutputColumn& c : d_->columns)
         out.push_back(c.column);
@@ -352,7 +352,7 @@ void Statement::each(const QVariantList& params,
                      const std::function<void(const QVariantList& row)>& handle)
 {
     if (!d_)
-        throw closedDataset();
+        throw ui::DataAccessError::closedDataset();
     d_->owner->requireActive();
     Status st;
     d_->bind(params, st);

@@ -14,6 +14,8 @@ public:
     virtual void open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // The server the connection reaches ("srv", "srv/3051"); empty for a local file.
+    virtual QString server() const = 0;
 };
 
 } // namespace data

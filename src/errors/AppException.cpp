@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace errors {
 
@@ -17,54 +20,23 @@ namespace {
 
 QPointer<TfrmAppException> frmAppException;
 
+const QString kAttention = QStringLiteral("Atenção");
+
 struct Reaction {
     QString text; // empty: nothing is shown
-    QString caption = QStringLiteral("Atenção");
+    QString caption = kAttention;
     ui::Icon icon = ui::Icon::Information;
     bool reconnect = false;
 };
 
-// The message scans below count as the original program did: positions are 1-based and 0
-// means "not found", so each formula reads as written in the rules.
-qsizetype pos(QStringView text, const QString& m)
-{
-    return m.indexOf(text) + 1;
-}
-
-// Searched without case in M itself (rather than in an upper-cased copy) so that the
-// positions found stay positions of M.
-qsizetype posUpper(QStringView text, const QString& m)
-{
-    return m.indexOf(text, 0, Qt::CaseInsensitive) + 1;
-}
-
-bool contains(const QString& m, QStringView text)
-{
-    return m.contains(text);
-}
-
-bool containsUpper(const QString& m, QStringView text)
-{
-    return m.contains(text, Qt::CaseInsensitive);
-}
-
-// At most count characters from the 1-based index (>= 1); nothing when count is not positive
-// or the index lies past the end.
-QString copy(const QString& m, qsizetype index, qsizetype count)
-{
-    if (count <= 0 || index > m.size())
-        return {};
-    return m.mid(index - 1, count);
-}
-
-// A name scan ends at the closing character, or at the end of the text when it is missing.
-QString upTo(const QString& text, QChar closing)
-{
-    const qsizetype end = text.indexOf(closing);
-    return end < 0 ? text : text.left(end);
-}
-
 const QString kQ = QStringLiteral("\"");
+
+// The pieces the structure messages share.
+const QString kUpdateStructure = QStringLiteral("Atualize a estrutura dos arquivos!!!");
+const QString kIfUpdateFails = QStringLiteral("Caso a atualização não resolver o problema, "
+                                              "atualize a ") +
+                               kQ + QStringLiteral("Definição das tabelas") + kQ;
+const QString kGravex = QStringLiteral("-") + kQ + QStringLiteral("GRAVEX") + kQ;
 
 QString comoAtualizar()
 {
@@ -73,160 +45,231 @@ QString comoAtualizar()
            QStringLiteral("Atualização da Base de Dados") + kQ + QStringLiteral(" !!!");
 }
 
-QString fieldNameAfter(const QString& m, qsizetype fieldPos)
-{
-    // "Field", the blank and the opening quote, then the name up to the closing quote.
-    return upTo(copy(m, fieldPos + 7, m.size()), u'\'');
-}
-
-QString missingField(const QString& m)
-{
-    const qsizetype a = pos(u"Field", m);
-    const QString recordSet = copy(m, 1, a - 3); // less the ": " before "Field"
-    return QStringLiteral("O Campo ") + kQ + fieldNameAfter(m, a) + kQ +
-           QStringLiteral(" não foi encontrado na tabela ") + recordSet + QStringLiteral("!! ") +
-           "\r" + QStringLiteral("Atualize a estrutura dos arquivos!!!") + "\r" + comoAtualizar() +
-           "\r" + "\r" + QStringLiteral("Caso a atualização não resolver o problema, atualize a ") +
-           kQ + QStringLiteral("Definição das tabelas") + kQ + "-" + kQ + "GRAVEX" + kQ + " pelo " +
-           kQ + QStringLiteral("ATUALIZADOR AUTOMÁTICO") + kQ + " ou pela internet no site.";
-}
-
-QString changedFieldType(const QString& m)
-{
-    return QStringLiteral("O Tipo do Campo ") + kQ + fieldNameAfter(m, pos(u"Field", m)) + kQ +
-           QStringLiteral(" foi modificado !!  ") + "\r" +
-           QStringLiteral("Atualize a estrutura dos arquivos!!!") + "\r" + "Entre no " + kQ +
-           QStringLiteral("Módulo Principal") + kQ + "- Menu " + kQ + "Utilitarios" + kQ + "-" +
-           kQ + QStringLiteral("Correção da Base de Dados") + kQ + " - " + kQ +
-           QStringLiteral("Correção da Estrutura") + kQ + "!!!" + "\r" + "\r" +
-           QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + kQ +
-           QStringLiteral("Definição das tabelas") + kQ + " pela internet no site.";
-}
-
-QString missingTable(const QString& m)
-{
-    // "TABLE UNKNOWN" and one separator, then the name up to the line feed.
-    const QString table = upTo(copy(m, posUpper(u"TABLE UNKNOWN", m) + 14, m.size()), u'\n');
-    return QStringLiteral("A Tabela ") + kQ + table + kQ +
-           QStringLiteral(" não foi encontrada no banco de dados !! ") + "\r" +
-           QStringLiteral("Atualize a estrutura dos arquivos!!!") + "\r" + comoAtualizar() + "\r" +
-           "\r" + QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + kQ +
-           QStringLiteral("Definição das tabelas") + kQ + "-" + kQ + "GRAVEX" + kQ +
-           QStringLiteral(" pelo atualizador automático ou pela internet no site. ");
-}
-
-QString missingColumn(const QString& m)
-{
-    // The first "UNKNOWN" and one separator, then the name up to the line feed.
-    const QString column = upTo(copy(m, posUpper(u"UNKNOWN", m) + 8, 19999), u'\n');
-    return QStringLiteral("O Campo ") + kQ + column + kQ +
-           QStringLiteral(" não foi encontrado na tabela !! ") + "\r" +
-           QStringLiteral("Atualize a estrutura dos arquivos!!!") + "\r" + comoAtualizar() + "\r" +
-           "\r" + QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + kQ +
-           QStringLiteral("Definição das tabelas") + kQ + "-" + kQ + "GRAVEX" + kQ +
-           QStringLiteral(" através do módulo ") + kQ +
-           QStringLiteral("atualizador automático via internet") + kQ + " ou pelo site.";
-}
-
-// Worded by the data-access layer as: value " is not a valid value for field '" name
-// "'. The allowed range is " low " to " high.
-QString rangeMessage(const QString& m)
-{
-    const qsizetype p = pos(u"is not a valid value for field", m);
-    const qsizetype q = pos(u"The allowed range is", m);
-    const qsizetype r = pos(u"to", m); // the first "to" anywhere, as the original did
-    const QString value = copy(m, 1, p - 1).trimmed();
-    QString field = copy(m, p + 32, (q - 4) - (p + 32) + 1).trimmed();
-    const QString low = copy(m, q + 20, (r - 1) - (q + 20) + 1).trimmed();
-    const QString high = copy(m, r + 2, m.size()).trimmed();
-    if (field == u"PercConsumo")
-        field = QStringLiteral("Percentual de Consumo");
-    else if (field == u"PercPerda")
-        field = QStringLiteral("Percentual da Perda");
-    return QStringLiteral("O Valor Informado de: <") + value +
-           QStringLiteral("%> é Inválido!!  O Valor do Campo  <") + field +
-           QStringLiteral(">  deve estar entre  <") + low + QStringLiteral(">  e  <") + high +
-           QStringLiteral("%>");
-}
-
-QString connectionFailure(const QString& m)
-{
-    return QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + m;
-}
-
-QString mustBeFilled(const QString& name)
-{
-    return QStringLiteral("O Campo ") + name + QStringLiteral(" deve ser preenchido!!");
-}
-
 Reaction structure(const QString& text)
 {
     return {text, QStringLiteral("ERRO DE ESTRUTURA")};
 }
 
-Reaction dataAccessReaction(const QString& m)
+Reaction missingField(const QString& field, const QString& recordSet)
 {
-    if (contains(m, u"Field") && containsUpper(m, u"NOT FOUND"))
-        return structure(missingField(m));
-    if (contains(m, u"Field") && containsUpper(m, u"IS NOT OF THE EXPECTED TYPE"))
-        return structure(changedFieldType(m));
-    if (m == u"Key violation")
-        return {QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
-                QStringLiteral("Atenção"), ui::Icon::Warning};
-    if (m == u"Master has detail records. Cannot delete or modify.")
-        return {QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em "
-                               "outro(s) cadastro(s).\r\rVerifique e tente novamente...")};
-    if (contains(m, u"a valid date"))
-        return {QStringLiteral("Data inválida, favor redigitá-la.")};
-    if (contains(m, u"must have a value")) // from the 7th up to two before the words
-        return {mustBeFilled(copy(m, 7, pos(u"must have a value", m) - 8))};
-    if (contains(m, u"Record locked by another user"))
-        return {QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro "
-                               "usuário.\r\rVerifique, ou tente mais tarde.")};
-    if (m == u"Record/Key deleted")
-        return {QStringLiteral("Este registro foi excluído por outro usuário!!")};
-    if (contains(m, u"Field value required")) {
-        const qsizetype f = pos(u"Field:", m);
-        return {mustBeFilled(copy(m, f + 7, f + 27))};
-    }
-    if (m == u"Cannot perform this operation on a closed dataset")
-        return {QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!")};
-    if (contains(m, u"There is no default printer currently selected"))
-        return {QStringLiteral("ATENÇÃO! Não existe impressora instala ou definida como padrão.")};
-    if (contains(m, u"Table does not exist"))
-        return {QStringLiteral("O Arquivo não existe. -> ") +
-                copy(m, pos(u"File:", m) + 6, m.size())};
-    if (contains(m, u"Dataset not in edit or insert mode"))
-        return {QStringLiteral("O Arquivo não está em modo edição ou inserção!!")};
-    if (contains(m, u"Cannot focus a disable"))
-        return {QStringLiteral("Não é possível focar uma janela invisível ou inexistente!!")};
-    if (contains(m, u"empty dataset"))
-        return {QStringLiteral("Operação inválida em uma tabela vazia!!")};
-    if (contains(m, u"Circular datalinks are not"))
-        return {QStringLiteral("Ocorreu um Circular Datalink!!")};
-    if (contains(m, u"is not a valid floating point"))
-        return {QStringLiteral("Número inválido favor redigitá-lo!")};
-    if (contains(m, u"Key violation"))
-        return {QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r") + m};
-    if (contains(m, u"Invalid input value."))
-        return {QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione "
-                               "[Esc] para retornar o conteúdo anterior")};
-    if (contains(m, u"is not a valid value for field"))
-        return {rangeMessage(m)};
-    if (containsUpper(m, u"UNABLE TO COMPLETE"))
-        return {connectionFailure(m), QStringLiteral("Atenção"), ui::Icon::Information, true};
-    return {m}; // an empty message shows nothing
+    return structure(QStringLiteral("O Campo ") + kQ + field + kQ +
+                     QStringLiteral(" não foi encontrado na tabela ") + recordSet +
+                     QStringLiteral("!! ") + "\r" + kUpdateStructure + "\r" + comoAtualizar() +
+                     "\r" + "\r" + kIfUpdateFails + kGravex + " pelo " + kQ +
+                     QStringLiteral("ATUALIZADOR AUTOMÁTICO") + kQ + " ou pela internet no site.");
 }
 
-Reaction otherReaction(const QString& m)
+Reaction changedFieldType(const QString& field)
 {
-    if (containsUpper(m, u"TABLE UNKNOWN"))
-        return structure(missingTable(m));
-    if (containsUpper(m, u"COLUMN UNKNOWN"))
-        return structure(missingColumn(m));
-    if (containsUpper(m, u"UNABLE TO COMPLETE"))
-        return {connectionFailure(m), QStringLiteral("Atenção"), ui::Icon::Information, true};
-    return {QStringLiteral("O seguinte erro ocorreu...\rErro:") + m};
+    return structure(QStringLiteral("O Tipo do Campo ") + kQ + field + kQ +
+                     QStringLiteral(" foi modificado !!  ") + "\r" + kUpdateStructure + "\r" +
+                     "Entre no " + kQ + QStringLiteral("Módulo Principal") + kQ + "- Menu " + kQ +
+                     "Utilitarios" + kQ + "-" + kQ + QStringLiteral("Correção da Base de Dados") +
+                     kQ + " - " + kQ + QStringLiteral("Correção da Estrutura") + kQ + "!!!" + "\r" +
+                     "\r" + kIfUpdateFails + " pela internet no site.");
+}
+
+Reaction missingTable(const QString& table)
+{
+    return structure(QStringLiteral("A Tabela ") + kQ + table + kQ +
+                     QStringLiteral(" não foi encontrada no banco de dados !! ") + "\r" +
+                     kUpdateStructure + "\r" + comoAtualizar() + "\r" + "\r" + kIfUpdateFails +
+                     kGravex +
+                     QStringLiteral(" pelo atualizador automático ou pela internet no site. "));
+}
+
+Reaction missingColumn(const QString& column)
+{
+    return structure(QStringLiteral("O Campo ") + kQ + column + kQ +
+                     QStringLiteral(" não foi encontrado na tabela !! ") + "\r" + kUpdateStructure +
+                     "\r" + comoAtualizar() + "\r" + "\r" + kIfUpdateFails + kGravex +
+                     QStringLiteral(" através do módulo ") + kQ +
+                     QStringLiteral("atualizador automático via internet") + kQ + " ou pelo site.");
+}
+
+Reaction mustBeFilled(const QString& name)
+{
+    return {QStringLiteral("O Campo ") + name + QStringLiteral(" deve ser preenchido!!")};
+}
+
+// The fields the person knows by another name than the record set's.
+QString shownFieldName(const QString& field)
+{
+    if (field == u"PercConsumo")
+        return QStringLiteral("Percentual de Consumo");
+    if (field == u"PercPerda")
+        return QStringLiteral("Percentual da Perda");
+    return field;
+}
+
+Reaction outOfRange(const QStringList& a)
+{
+    return {QStringLiteral("O Valor Informado de: <") + a.value(0).trimmed() +
+            QStringLiteral("%> é Inválido!!  O Valor do Campo  <") +
+            shownFieldName(a.value(1).trimmed()) + QStringLiteral(">  deve estar entre  <") +
+            a.value(2).trimmed() + QStringLiteral(">  e  <") + a.value(3).trimmed() +
+            QStringLiteral("%>")};
+}
+
+const QString kConnectionFailure = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!");
+
+// The connection-failure message: its heading, then what failed on a line of its own.
+Reaction connectionFailure(const QString& what)
+{
+    return {kConnectionFailure + QStringLiteral("\r") + what, kAttention, ui::Icon::Information,
+            true};
+}
+
+using Kind = ui::DataAccessError::Kind;
+
+using DataAccess = const ui::DataAccessError&;
+
+// A kind's reaction: a fixed text, or one built from the error.
+class DataAccessReaction {
+public:
+    constexpr DataAccessReaction(Kind kind, const char* text, ui::Icon icon = ui::Icon::Information)
+        : kind(kind), text_(text), icon_(icon)
+    {
+    }
+    constexpr DataAccessReaction(Kind kind, Reaction (*build)(DataAccess))
+        : kind(kind), build_(build)
+    {
+    }
+    Reaction react(DataAccess e) const
+    {
+        return build_ ? build_(e) : Reaction{QString::fromUtf8(text_), kAttention, icon_};
+    }
+
+    Kind kind;
+
+private:
+    const char* text_ = nullptr; // UTF-8
+    ui::Icon icon_ = ui::Icon::Information;
+    Reaction (*build_)(DataAccess) = nullptr;
+};
+
+// Every kind of the data-access family, in the order of the kinds.
+constexpr DataAccessReaction kDataAccess[] = {
+    {Kind::FieldNotFound,
+     [](DataAccess e) { return missingField(e.arguments().value(0), e.arguments().value(1)); }},
+    {Kind::FieldTypeChanged, [](DataAccess e) { return changedFieldType(e.arguments().value(0)); }},
+    {Kind::KeyViolation, "Não foi possível inserir este Registro. Violação de Chave!!",
+     ui::Icon::Warning},
+    {Kind::MasterHasDetails, "Não é possivel deletar este registro.\rEstá sendo utilizado em "
+                             "outro(s) cadastro(s).\r\rVerifique e tente novamente..."},
+    {Kind::InvalidDate, "Data inválida, favor redigitá-la."},
+    {Kind::FieldMustHaveValue,
+     [](DataAccess e) { return mustBeFilled(QStringLiteral("'%1'").arg(e.arguments().value(0))); }},
+    {Kind::RecordLocked, "Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro "
+                         "usuário.\r\rVerifique, ou tente mais tarde."},
+    {Kind::RecordDeleted, "Este registro foi excluído por outro usuário!!"},
+    {Kind::FieldValueRequired, [](DataAccess e) { return mustBeFilled(e.arguments().value(0)); }},
+    {Kind::ClosedDataset, "Um Arquivo utilizado por esta janela não está Aberto!!"},
+    {Kind::NoDefaultPrinter, "ATENÇÃO! Não existe impressora instala ou definida como padrão."},
+    {Kind::TableDoesNotExist,
+     [](DataAccess e) {
+         return Reaction{QStringLiteral("O Arquivo não existe. -> ") + e.arguments().value(0)};
+     }},
+    {Kind::NotInEditMode, "O Arquivo não está em modo edição ou inserção!!"},
+    {Kind::CannotFocus, "Não é possível focar uma janela invisível ou inexistente!!"},
+    {Kind::EmptyDataset, "Operação inválida em uma tabela vazia!!"},
+    {Kind::CircularDatalinks, "Ocorreu um Circular Datalink!!"},
+    {Kind::InvalidNumber, "Número inválido favor redigitá-lo!"},
+    {Kind::DuplicateKey,
+     [](DataAccess e) {
+         return Reaction{
+             QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r") +
+             e.message()};
+     }},
+    {Kind::InvalidInput, "Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para "
+                         "retornar o conteúdo anterior"},
+    {Kind::OutOfRange, [](DataAccess e) { return outOfRange(e.arguments()); }},
+    {Kind::ConnectionBroken, [](DataAccess e) { return connectionFailure(e.message()); }},
+    // An empty message shows nothing.
+    {Kind::Other, [](DataAccess e) { return Reaction{e.message()}; }},
+};
+
+constexpr bool coversEveryKindInOrder()
+{
+    int i = 0;
+    for (const DataAccessReaction& row : kDataAccess)
+        if (int(row.kind) != i++)
+            return false;
+    return i == int(Kind::Other) + 1;
+}
+static_assert(coversEveryKindInOrder());
+
+// The servers the data module's connections reach, to say where a connection failed; empty
+// when its databases are local or there is no data module.
+QString serversOf(const QObject* dataModule)
+{
+    QStringList servers;
+    if (dataModule)
+        for (const auto* connection : dataModule->findChildren<data::NamedConnection*>())
+            if (!connection->server().isEmpty() && !servers.contains(connection->server()))
+                servers << connection->server();
+    return servers.isEmpty() ? QString() : QStringLiteral("\rServidor: ") + servers.join(", ");
+}
+
+struct DriverReaction {
+    long code;
+    Reaction (*react)(const data::fb::DriverError& e, const QObject* dataModule);
+};
+
+// Errors of the database server known by a status code, in ascending order of code; the first
+// code of an error's status vector found here decides.
+constexpr DriverReaction kDriver[] = {
+    {335544578, // column unknown, followed by its name
+     [](const data::fb::DriverError& e, const QObject*) {
+         return missingColumn(e.textFrom(335544578));
+     }},
+    {335544580, // table unknown, followed by its name
+     [](const data::fb::DriverError& e, const QObject*) {
+         return missingTable(e.textFrom(335544580));
+     }},
+    {335544721, // network request to a host not completed: no connection could be made
+     [](const data::fb::DriverError& e, const QObject*) {
+         return connectionFailure(QStringLiteral("Não foi possível conectar ao servidor \"%1\".")
+                                      .arg(e.textFrom(335544721)));
+     }},
+    {335544726, // error reading data from the connection
+     [](const data::fb::DriverError&, const QObject* dataModule) {
+         return connectionFailure(translation(335544726, {}) + serversOf(dataModule));
+     }},
+    {335544727, // error writing data to the connection
+     [](const data::fb::DriverError&, const QObject* dataModule) {
+         return connectionFailure(
+             QStringLiteral("Erro Gravando dados na Conexão. Contate o Adminstrador da Rede") +
+             serversOf(dataModule));
+     }},
+    {335544741, // connection lost to database
+     [](const data::fb::DriverError&, const QObject* dataModule) {
+         return connectionFailure(translation(335544741, {}) + serversOf(dataModule));
+     }},
+    {335544856, // connection shut down by the server
+     [](const data::fb::DriverError&, const QObject* dataModule) {
+         return connectionFailure(QStringLiteral("A conexão foi encerrada pelo servidor.") +
+                                  serversOf(dataModule));
+     }},
+};
+
+static_assert(std::is_sorted(std::begin(kDriver), std::end(kDriver),
+                             [](const DriverReaction& a, const DriverReaction& b) {
+                                 return a.code < b.code;
+                             }));
+
+const QString kOtherError = QStringLiteral("O seguinte erro ocorreu...\rErro:");
+
+Reaction driverReaction(const data::fb::DriverError& e, const QObject* dataModule)
+{
+    for (const data::fb::StatusCode& status : e.status()) {
+        const auto row =
+            std::lower_bound(std::begin(kDriver), std::end(kDriver), status.code,
+                             [](const DriverReaction& r, long code) { return r.code < code; });
+        if (row != std::end(kDriver) && row->code == status.code)
+            return row->react(e, dataModule);
+    }
+    return {kOtherError + e.message()};
 }
 
 QString messageOf(const std::exception& e)
@@ -245,11 +288,10 @@ QObject* childNamed(const QObject* parent, QStringView name)
     return nullptr;
 }
 
-data::NamedConnection* accountingConnection()
+QObject* dataModule()
 {
     const QObject* app = QCoreApplication::instance();
-    const QObject* dm = app ? childNamed(app, u"dm") : nullptr;
-    return dm ? qobject_cast<data::NamedConnection*>(childNamed(dm, u"Conexao")) : nullptr;
+    return app ? childNamed(app, u"dm") : nullptr;
 }
 
 } // namespace
@@ -267,18 +309,19 @@ void TfrmAppException::AppException(QObject* sender, const std::exception& e)
         TrataErros(dialogs_, *clientError);
         return;
     }
-    const QString m = messageOf(e);
     Reaction reaction;
-    if (dynamic_cast<const ui::DataAccessError*>(&e))
-        reaction = dataAccessReaction(m);
+    if (const auto* dataAccess = dynamic_cast<const ui::DataAccessError*>(&e))
+        reaction = kDataAccess[int(dataAccess->kind())].react(*dataAccess);
     else if (dynamic_cast<const ui::ConversionError*>(&e))
         reaction = {QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados "
                                    "estão dentro da faixa permitida! O seguinte Erro Ocorreu:") +
-                    m};
+                    messageOf(e)};
     // No access-violation kind: a bad memory access ends the process with a signal and never
     // arrives here as an exception, so there is nothing to tell apart.
+    else if (const auto* driver = dynamic_cast<const data::fb::DriverError*>(&e))
+        reaction = driverReaction(*driver, dataModule());
     else
-        reaction = otherReaction(m);
+        reaction = {kOtherError + messageOf(e)};
 
     if (!reaction.text.isEmpty())
         dialogs_.inform(reaction.text, reaction.caption, reaction.icon);
@@ -306,15 +349,23 @@ void TfrmAppException::reconnect(QObject* sender)
 {
     if (reconnecting_)
         return;
-    data::NamedConnection* conexao = accountingConnection();
-    if (!conexao)
+    const QObject* dm = dataModule();
+    if (!dm)
         return;
-    // Reopening runs the connection's set-up and may fail again; that failure is shown
-    // through this handler, which then does not reopen a second time.
+    // Either connection may have lost its link: both are closed, then opened again, the
+    // accounting one first. Opening runs a connection's set-up and may fail again; that
+    // failure is shown through this handler, which then opens nothing more: what is left
+    // closed opens at the next action that needs it.
+    std::vector<data::NamedConnection*> connections;
+    for (const QStringView name : {u"Conexao", u"ConexaoXML"})
+        if (auto* c = qobject_cast<data::NamedConnection*>(childNamed(dm, name)))
+            connections.push_back(c);
     const QScopedValueRollback guard(reconnecting_, true);
     try {
-        conexao->close();
-        conexao->open();
+        for (data::NamedConnection* connection : connections)
+            connection->close();
+        for (data::NamedConnection* connection : connections)
+            connection->open();
     } catch (const std::exception& e) {
         AppException(sender, e);
     } catch (...) {

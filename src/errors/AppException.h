@@ -17,11 +17,12 @@ public:
     // The dialogs must outlive the holder.
     explicit TfrmAppException(ui::UserDialogs& dialogs, QObject* parent = nullptr);
 
-    // Shows at most one message for the error (none for some) and, after a broken network
-    // request, closes and reopens the accounting connection "Conexao" of the data module.
+    // Shows at most one message for the error (none for some), chosen by the error's kind or
+    // status code, never by its wording; after a lost server connection, closes the data
+    // module's connections ("Conexao", "ConexaoXML") and opens them again.
     void AppException(QObject* sender, const std::exception& e);
     // A thrown value that is not a std::exception has no message: it is shown as any other
-    // error with an empty one ("O seguinte erro ocorreu...\rErro:").
+    // error with an empty one.
     void unknownException(QObject* sender);
     // Either of the two, for an error caught as it was thrown.
     void handle(QObject* sender, std::exception_ptr error);

@@ -16,6 +16,8 @@ struct Translation {
     bool appendsMessage;
 };
 
+constexpr const char* kInternalError = "Internal ERROR. ";
+
 // Ascending by code, looked up by binary search.
 constexpr Translation kTable[] = {
     {335544321, "Expressão numérica inválida ou string truncada. Contate Suporte", false},
@@ -28,12 +30,12 @@ constexpr Translation kTable[] = {
      "Server não está sendo ativado na inicalização do Windows\rdigite CTRL+ALT+DEL Verifique se o "
      "serviço INTERBASE SERVER está ativo",
      false},
-    {335544402, "Internal ERROR. ", true},
+    {335544402, kInternalError, true},
     {335544404,
      "Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e contate o "
      "Suporte Quintarelo\rou email suporte@quintarelo.com.br",
      false},
-    {335544415, "Internal ERROR. ", true},
+    {335544415, kInternalError, true},
     {335544451,
      "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo "
      "atualizado por outro Usuário",
@@ -71,17 +73,23 @@ static_assert(std::is_sorted(std::begin(kTable), std::end(kTable),
 
 } // namespace
 
-void TrataErros(ui::UserDialogs& dialogs, const data::fb::ClientLibraryError& error)
+QString translation(long code, const QString& message)
 {
-    const long code = error.statusCode();
     const auto row = std::lower_bound(std::begin(kTable), std::end(kTable), code,
                                       [](const Translation& t, long c) { return t.code < c; });
     if (row == std::end(kTable) || row->code != code)
-        return;
+        return {};
     QString text = QString::fromUtf8(row->text);
     if (row->appendsMessage)
-        text += error.message();
-    dialogs.inform(text, QStringLiteral("Atenção"), ui::Icon::Information);
+        text += message;
+    return text;
+}
+
+void TrataErros(ui::UserDialogs& dialogs, const data::fb::ClientLibraryError& error)
+{
+    const QString text = translation(error.statusCode(), error.message());
+    if (!text.isEmpty())
+        dialogs.inform(text, QStringLiteral("Atenção"), ui::Icon::Information);
 }
 
 } // namespace errors

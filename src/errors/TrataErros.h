@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace data::fb {
 class ClientLibraryError;
 }
@@ -8,6 +10,10 @@ class UserDialogs;
 }
 
 namespace errors {
+
+// The Portuguese text the table gives the status code, the error's own message appended where
+// the row says so; empty for a code without a text.
+QString translation(long code, const QString& message);
 
 // Shows the Portuguese text for the client library's status code ("Atenção", information
 // icon, OK). A code without a text shows nothing: the application handler sends every error

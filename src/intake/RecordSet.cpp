@@ -41,14 +41,13 @@ int RecordSet::fieldIndex(const QString& name) const
         if (layout_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
-    throw ui::DataAccessError(QStringLiteral("Field '%1' not found").arg(name));
+    throw ui::DataAccessError::fieldNotFound(name);
 }
 
 void RecordSet::requireOpen() const
 {
     if (!open_)
-        throw ui::DataAccessError(
-            QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw ui::DataAccessError::closedDataset();
 }
 
 RecordSet::Slot RecordSet::nullSlot(int field) const
@@ -76,7 +75,7 @@ void RecordSet::append()
 RecordSet::Slot* RecordSet::pendingRow()
 {
     if (!hasPending_)
-        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw ui::DataAccessError::notInEditMode();
     return pending_.data();
 }
 
@@ -114,8 +113,7 @@ void RecordSet::setText(const QString& field, const QString& text)
     } else if (def.type == FieldDef::Amount) {
         const std::optional<data::Amount> amount = data::Amount::parse(text);
         if (!amount)
-            throw ui::ConversionError(
-                QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw ui::ConversionError::notAmount(text);
         row[i].number = amount->isEmpty() ? kNull : amount->cents();
     } else if (!text.isEmpty()) {
         const qint64 number = ui::toInteger(text);
@@ -133,7 +131,7 @@ void RecordSet::setAmount(const QString& field, const data::Amount& amount)
 {
     const int i = fieldIndex(field);
     if (layout_[std::size_t(i)].type != FieldDef::Amount)
-        throw ui::DataAccessError(QStringLiteral("Field '%1' is not an amount").arg(field));
+        throw ui::DataAccessError::fieldIsNot(field, QStringLiteral("an amount"));
     pendingRow()[i].number = amount.isEmpty() ? kNull : amount.cents();
     pendingModified_ = true;
 }
@@ -148,7 +146,7 @@ QString RecordSet::pendingText(const QString& field) const
 {
     const int i = fieldIndex(field);
     if (!hasPending_)
-        throw ui::DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw ui::DataAccessError::notInEditMode();
     return textOf(i, pending_[std::size_t(i)]);
 }
 
@@ -185,7 +183,7 @@ const RecordSet::Slot* RecordSet::rowAt(qsizetype row)
     settle();
     const qsizetype count = qsizetype(sources_.size());
     if (row < 0 || row >= count)
-        throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
+        throw ui::DataAccessError::recordOutOfRange(row);
     return slots_.data() + std::size_t(row) * layout_.size();
 }
 
@@ -225,8 +223,8 @@ QString RecordSet::text(qsizetype row, int field)
 QByteArray RecordSet::bytes(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::String)
-        throw ui::DataAccessError(
-            QStringLiteral("Field '%1' is not a text").arg(layout_[std::size_t(field)].name));
+        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                              QStringLiteral("a text"));
     return bytesOf(rowAt(row)[field]);
 }
 
@@ -238,8 +236,8 @@ data::Amount RecordSet::amount(qsizetype row, const QString& field)
 data::Amount RecordSet::amount(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::Amount)
-        throw ui::DataAccessError(
-            QStringLiteral("Field '%1' is not an amount").arg(layout_[std::size_t(field)].name));
+        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                              QStringLiteral("an amount"));
     const qint64 cents = rowAt(row)[field].number;
     return cents == kNull ? data::Amount() : data::Amount::fromCents(cents);
 }
@@ -247,8 +245,8 @@ data::Amount RecordSet::amount(qsizetype row, int field)
 std::optional<qint64> RecordSet::integer(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::Integer)
-        throw ui::DataAccessError(
-            QStringLiteral("Field '%1' is not an integer").arg(layout_[std::size_t(field)].name));
+        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                              QStringLiteral("an integer"));
     const qint64 number = rowAt(row)[field].number;
     return number == kNull ? std::nullopt : std::optional<qint64>(number);
 }

@@ -618,8 +618,7 @@ ValidationResult validateAgainstSchema(const QString& documentPath, const QStrin
 
 QString invalidDocumentMessage(const ValidationResult& result)
 {
-    // The reason ends with a line break, as the platform parser's does, so the source text
-    // starts a line of its own.
+    // The reason ends with a line break, so the source text starts a line of its own.
     const ui::DocumentError& first = result.errors.first();
     return QStringLiteral("Arquivo inválido! \rLINHA:%1\rCARACTER NA POSIÇÃO:%2\r"
                           "CAUSA DO ERRO:%3\r%4")

@@ -16,7 +16,7 @@ struct TextOf {
 };
 
 // The loaded document (`XMLDoc`). Parsed without validation; whitespace-only text is dropped,
-// comments and processing instructions stay nodes, as in the platform's DOM, but for one thing:
+// comments and processing instructions stay nodes, as in any DOM, but for one thing:
 // the text that starts an element is kept in the element itself, not in a text node of its own
 // (which would cost as much memory as the element again). isTextElement() and text() read it
 // there; a walk that must see that text as a node of its own sees it as the element's value.

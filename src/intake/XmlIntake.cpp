@@ -93,8 +93,6 @@ bool XmlIntake::validate(const QString& path, const QString& xsdFolder)
 {
     const QString documentNamespace = NAME(path);
 
-    // The platform parser had to be installed separately and was checked for here; the
-    // validator is linked in, so there is nothing to check.
     std::optional<SchemaValidator> validator;
     const QString reference = readDocumentHeader(path).schemaReference;
     if (!reference.isEmpty()) {

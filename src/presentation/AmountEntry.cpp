@@ -6,12 +6,6 @@ namespace presentation {
 
 namespace {
 
-ui::ConversionError notAnAmount(const QString& text)
-{
-    return ui::ConversionError(
-        QStringLiteral("'%1' is not a valid floating point value").arg(text));
-}
-
 // Digits grouped by `separator` in threes after a first group of one to three digits, which
 // does not start with a zero.
 bool validGrouping(const QString& whole, QChar separator)
@@ -37,7 +31,7 @@ data::Amount typedAmount(const QString& text, const QLocale& locale)
     }
     for (const QChar c : std::as_const(t))
         if (!c.isDigit() && c != u'.' && c != u',')
-            throw notAnAmount(text);
+            throw ui::ConversionError::notAmount(text);
 
     const qsizetype lastPoint = t.lastIndexOf(u'.');
     const qsizetype lastComma = t.lastIndexOf(u',');
@@ -56,23 +50,23 @@ data::Amount typedAmount(const QString& text, const QLocale& locale)
     QString whole = decimal < 0 ? t : t.left(decimal);
     const QString fraction = decimal < 0 ? QString() : t.mid(decimal + 1);
     if (fraction.contains(u'.') || fraction.contains(u','))
-        throw notAnAmount(text);
+        throw ui::ConversionError::notAmount(text);
     if (whole.contains(u'.') || whole.contains(u',')) {
         const QChar separator = whole.contains(u'.') ? u'.' : u',';
         if (whole.contains(u'.') && whole.contains(u','))
-            throw notAnAmount(text);
+            throw ui::ConversionError::notAmount(text);
         if (decimal >= 0 && separator == t[decimal])
-            throw notAnAmount(text);
+            throw ui::ConversionError::notAmount(text);
         if (!validGrouping(whole, separator))
-            throw notAnAmount(text);
+            throw ui::ConversionError::notAmount(text);
         whole.remove(separator);
     }
     if (decimal >= 0 && fraction.isEmpty())
-        throw notAnAmount(text);
+        throw ui::ConversionError::notAmount(text);
     const auto amount = data::Amount::parse(
         sign + whole + (decimal < 0 ? QString() : QStringLiteral(".") + fraction));
     if (!amount || (amount->isEmpty() && !t.isEmpty()) || fraction.size() > 2)
-        throw notAnAmount(text);
+        throw ui::ConversionError::notAmount(text);
     return *amount;
 }
 

@@ -35,9 +35,9 @@ inline const QColor moneyGreen(192, 220, 192);
 
 } // namespace colour
 
-// The program's face, sized as the platform the windows were drawn for sizes it: points at
-// 96 dots per inch, rounded to whole pixels (8 pt is 11 pixels), so captions keep the widths
-// the windows give them on any screen. For the screen only; printed pages size in points.
+// The program's face, sized in pixels from points at 96 dots per inch, rounded to whole pixels
+// (8 pt is 11 pixels): the windows' fixed widths were measured at that size, so captions keep
+// fitting them on any screen. For the screen only; printed pages size in points.
 // Where Tahoma is missing, a condensed face keeps the captions within those widths.
 inline QFont tahomaPixels(int pixelSize, bool bold = false)
 {

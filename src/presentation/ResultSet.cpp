@@ -88,8 +88,7 @@ int ResultSet::fieldIndex(const QString& name) const
 
 ui::DataAccessError ResultSet::missingField(const QString& name) const
 {
-    const QString prefix = objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
-    return ui::DataAccessError(prefix + QStringLiteral("Field '%1' not found").arg(name));
+    return ui::DataAccessError::fieldNotFound(name, objectName());
 }
 
 void ResultSet::load(const std::vector<QVariantList>& rows)
@@ -185,7 +184,7 @@ void ResultSet::resize(int rows)
 QVariant ResultSet::value(int row, int column) const
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= fields_.size())
-        throw ui::DataAccessError(QStringLiteral("Record %1 out of range").arg(row));
+        throw ui::DataAccessError::recordOutOfRange(row);
     const ColumnValues& values = columns_[std::size_t(column)];
     switch (fields_[column].kind) {
     case FieldKind::Text: {
@@ -317,7 +316,7 @@ void ResultSet::checkTyped(int column, const QVariant& value) const
     const QVariant v = assigned(column, value);
     const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
     if (field.required && missing)
-        throw ui::DataAccessError(QStringLiteral("Field '%1' must have a value").arg(field.name));
+        throw ui::DataAccessError::fieldMustHaveValue(field.name);
 }
 
 int ResultSet::rowCount(const QModelIndex& parent) const

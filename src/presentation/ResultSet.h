@@ -52,7 +52,7 @@ private:
 // They are kept column by column in their own types (a text column shares equal texts), so a
 // hundred thousand rows of fourteen months cost tens, not hundreds, of megabytes.
 // Field names compare without regard to letter case. The object name, when set, names the
-// result set in its errors ("CdsCompara: Field 'X' not found").
+// result set in its missing-field errors ("CdsCompara").
 //
 // What is loaded is what the rows hold: value() and everything that counts, filters, prints
 // or exports reads it. A value typed into a grid cell is a look, kept apart: the grid shows it
@@ -66,7 +66,7 @@ public:
 
     const QList<Field>& fields() const { return fields_; }
     int findField(const QString& name) const;  // -1 when there is no such field
-    int fieldIndex(const QString& name) const; // raises "Field 'X' not found"
+    int fieldIndex(const QString& name) const; // raises the missing-field error
 
     // Runs for every row as it is loaded, and over the typed values of a row a cell is typed
     // into.
@@ -76,7 +76,7 @@ public:
     // calculated fields are left out and computed here.
     void load(const std::vector<QVariantList>& rows);
     // The same from a query's rows, whose columns are matched to the data fields by name.
-    // A data field the query lacks raises "Field 'X' not found".
+    // A data field the query lacks raises the missing-field error.
     void load(const data::fb::Rows& rows);
     // The same straight from a prepared query, row by row as they are fetched.
     void load(data::fb::Statement& query);

@@ -18,7 +18,7 @@ enum GridRole {
     HintRole,
 };
 
-// How the rows of one kind are painted. An invalid foreground stands for the platform's
+// How the rows of one kind are painted. An invalid foreground stands for the style's
 // window-text colour, read when the cell is painted.
 struct RowColours {
     QColor background;

@@ -6,7 +6,7 @@
 namespace settings {
 
 // A classic INI file: "[section]" lines and "key=value" lines. Section and key names compare
-// without regard to case; names and values are trimmed, as the platform's reader does. The
+// without regard to case; names and values are trimmed, so "Ano = 2014" reads as Ano=2014. The
 // text is single-byte Windows-1252, decoded here as Latin-1.
 //
 // The file is read once, on construction; a missing file reads as empty.

@@ -70,7 +70,7 @@ void restoreHighlighted()
 } // namespace
 
 TEvFocusColor::TEvFocusColor(QObject* owner)
-    : QObject(owner), color_(255, 255, 225) // the platform's tooltip background
+    : QObject(owner), color_(255, 255, 225) // pale yellow: the field being typed in
 {
     const auto* ownerWidget = qobject_cast<const QWidget*>(owner);
     font_ = ownerWidget ? ownerWidget->font() : QApplication::font();
@@ -164,7 +164,7 @@ void TEvFocusColor::activeControlChanged(QWidget* now)
     if (changeColor_) {
         QPalette palette = now->palette();
         palette.setColor(QPalette::Base, color_);
-        // A drop-down list's face is a button in the platform's look.
+        // Styles paint a drop-down list's face as a button.
         if (qobject_cast<QComboBox*>(now))
             palette.setColor(QPalette::Button, color_);
         now->setPalette(palette);

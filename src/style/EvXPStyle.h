@@ -14,8 +14,8 @@ namespace style {
 class TEvXPStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // The style underneath (owned) keeps drawing what this one passes by; the platform's
-    // default when none is given.
+    // The style underneath (owned) keeps drawing what this one passes by; the
+    // application's default style when none is given.
     explicit TEvXPStyle(QStyle* base = nullptr);
 
     bool Active() const { return active_; }

@@ -1,5 +1,6 @@
 #include "AnalysisFixture.h"
 #include "demo/ChartOfAccounts.h"
+#include "support/UserLocale.h"
 
 #include <QRegularExpression>
 
@@ -153,14 +154,22 @@ TEST_F(CurrentAccountImport, AFailureHalfWayLeavesTheTableAsItWas)
 
 TEST_F(CurrentAccountImport, MonthFourteenShowsWithoutThousandsSeparators)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ASSERT_TRUE(
         import("13.xml", currentAccounts("13", {balance("01", "1234567.80", "1234567.80")})));
     ASSERT_TRUE(
         import("14.xml", currentAccounts("14", {balance("01", "1234567.80", "1234567.80")})));
-    EXPECT_EQ(shown("SALDOFINAL13"), QStringList{"1.234.567,80"});
-    EXPECT_EQ(shown("SALDOINICIAL14"), QStringList{"1234567,80"});
-    QLocale::setDefault(QLocale::c());
+    const struct {
+        const char* locale;
+        const char* month13;
+        const char* month14;
+    } cases[] = {{testing_support::kBrazilianLocale, "1.234.567,80", "1234567,80"},
+                 {testing_support::kCLocale, "1,234,567.80", "1234567.80"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const testing_support::ScopedLocale locale(c.locale);
+        EXPECT_EQ(shown("SALDOFINAL13"), QStringList{c.month13});
+        EXPECT_EQ(shown("SALDOINICIAL14"), QStringList{c.month14});
+    }
 }
 
 // One current account's records of a month are read back summed; a document whose sums would

@@ -10,6 +10,7 @@
 #include "support/PreviewProbe.h"
 #include "support/PrintedPdf.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserLocale.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -105,11 +106,11 @@ TEST_F(Reports, LedgerReportPrintsHeadingGroupBarCaptionsAmountsAndFindings)
     broken["MOVIMENTOCREDITO1"] = money(55555); // nor the movements
     const Result result(analysis::ledgerAnalysis(), {broken, ledgerRow(7, "111110102")});
 
-    // Brazilian amounts whatever the machine's locale.
-    const QLocale before;
-    QLocale::setDefault(QLocale::c());
-    const PrintedPdf pdf = print(analysis::ledgerReport(), result);
-    QLocale::setDefault(before);
+    // Brazilian amounts whatever the person's locale.
+    const PrintedPdf pdf = [&] {
+        const testing_support::ScopedLocale locale(testing_support::kCLocale);
+        return print(analysis::ledgerReport(), result);
+    }();
 
     const QStringList pages = pdf.pages();
     ASSERT_EQ(pages.size(), 1);
@@ -160,15 +161,16 @@ TEST_F(Reports, CurrentAccountReportPrintsEveryMonthUnderItsOwnCaption)
     EXPECT_EQ(linesMatching(page, "^\\s*521110101\\s+01.110.0000 / 0000$").size(), 1);
     EXPECT_FALSE(page.contains("Status"));
     EXPECT_FALSE(page.contains("1.400.014,00")); // month 14
+    const char* const printed[12][2] = {
+        {"1.000,01", "1.111,11"},   {"2.000,02", "2.222,22"},   {"3.000,03", "3.333,33"},
+        {"4.000,04", "4.444,44"},   {"5.000,05", "5.555,55"},   {"6.000,06", "6.666,66"},
+        {"7.000,07", "7.777,77"},   {"8.000,08", "8.888,88"},   {"9.000,09", "9.999,99"},
+        {"10.000,10", "11.111,10"}, {"11.000,11", "12.222,21"}, {"12.000,12", "13.333,32"}};
     for (int m = 1; m <= 12; ++m) {
-        const auto amount = [](qint64 cents) {
-            return data::Amount::fromCents(cents).toDisplayText(
-                QLocale(QLocale::Portuguese, QLocale::Brazil));
-        };
         expectUnder(pdf, QString::fromUtf8("Saldo Inicial Mês ") + twoDigits(m) + " ",
-                    amount(m * 100000 + m));
+                    printed[m - 1][0]);
         expectUnder(pdf, QString::fromUtf8("Saldo Final Mês ") + twoDigits(m) + " ",
-                    amount(m * 111111));
+                    printed[m - 1][1]);
     }
     // The current account without a finding has an empty finding line.
     EXPECT_EQ(pdf.find(1, "DIFERENTE").size(), 0);

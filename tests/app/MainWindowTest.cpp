@@ -10,6 +10,7 @@
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserLocale.h"
 #include "ui/Errors.h"
 
 #include <QApplication>
@@ -89,6 +90,25 @@ TEST_F(MainWindow, CaptionCarriesTheProgramFileDateAndVersion)
         TFrmCompara window(*dm, *intake, seams.env());
         window.FormCreate();
         EXPECT_EQ(window.windowTitle(), c.caption);
+    }
+
+    // The date and the time are written as the person's locale writes them.
+    const struct {
+        const char* locale;
+        const char* caption;
+    } locales[] = {{testing_support::kBrazilianLocale,
+                    "KELD 8.0 - ANALISADOR DE SALDOS AUDESP - Atualizado dia 15/03/2014 10:22:05 "
+                    "- Versão: 8.25.25.15"},
+                   {testing_support::kCLocale,
+                    "KELD 8.0 - ANALISADOR DE SALDOS AUDESP - Atualizado dia 15 Mar 2014 "
+                    "10:22:05 - Versão: 8.25.25.15"}};
+    putProgramFile("quintarelo", modified);
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.locale);
+        const testing_support::ScopedLocale locale(l.locale);
+        TFrmCompara window(*dm, *intake, seams.env());
+        window.FormCreate();
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(l.caption));
     }
 }
 

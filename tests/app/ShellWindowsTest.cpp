@@ -212,6 +212,35 @@ TEST(QtDialogs, BoxesCarryTheMessageAndAnswerWithTheDefaultButton)
     }
 }
 
+// A box shown while an operation's wait window is up is never covered by it: the wait window
+// steps aside while the box is open and comes back for the rest of the operation.
+TEST(QtDialogs, AWaitWindowStepsAsideWhileABoxIsOpen)
+{
+    app::QtWaitWindows waits;
+    const std::unique_ptr<ui::Progress> plain = waits.openPlain("Inserindo Informações");
+    const std::unique_ptr<ui::Progress> activity = waits.openActivity("Aguarde");
+    QWidget* plainWindow = dynamic_cast<QWidget*>(plain.get());
+    QWidget* activityWindow = dynamic_cast<QWidget*>(activity.get());
+    ASSERT_TRUE(plainWindow && plainWindow->isVisible());
+    ASSERT_TRUE(activityWindow && activityWindow->isVisible());
+
+    app::QtDialogs dialogs;
+    bool boxShown = false, waitsShownWithTheBox = true;
+    whenShown([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxShown = box->isVisible();
+            waitsShownWithTheBox = plainWindow->isVisible() || activityWindow->isVisible();
+            box->defaultButton()->click();
+        }
+    });
+    dialogs.inform("Base de Dados do XML não encontrada !!! O Sistema será finalizado.",
+                   "Erro na Base de Dados", ui::Icon::Error);
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(waitsShownWithTheBox);
+    EXPECT_TRUE(plainWindow->isVisible());
+    EXPECT_TRUE(activityWindow->isVisible());
+}
+
 // The file dialog speaks Portuguese, opens large enough to read its columns, and starts where
 // the last document was picked, in this run and the next.
 TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)

@@ -58,14 +58,12 @@ TEST(QtTermination, RequestFromAHandlerEndsTheRunningLoop)
     EXPECT_EQ(runLoop(termination), 0);
 }
 
-// The program run unattended on an installation: offscreen, every box answered by default.
-void startUnattended(QProcess& process, const QString& program)
+// The program, its boxes answered by default, copied into the installation's program folder.
+QString installUnattended(const tools::Installation& inst)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QUINTARELO_AUTO_ANSWER", "1");
-    process.setProcessEnvironment(env);
-    process.start(program);
+    const QString program = inst.programFolder + "quintarelo";
+    EXPECT_TRUE(QFile::copy(UNATTENDED_PROGRAM, program));
+    return program;
 }
 
 // Whether the process has the file open within the time given.
@@ -86,16 +84,15 @@ TEST(Program, ASecondStartSaysSoAndTheFirstEndsOnSigterm)
 {
     QTemporaryDir dir;
     const tools::Installation inst = tools::createInstallation(dir.path());
-    const QString program = inst.programFolder + "quintarelo";
-    ASSERT_TRUE(QFile::copy(QUINTARELO_EXECUTABLE, program));
+    const QString program = installUnattended(inst);
 
     QProcess first;
-    startUnattended(first, program);
+    first.start(program);
     // Started once it has the accounting database open, its last start-up step.
     ASSERT_TRUE(opens(first, inst.accountingDatabase, 60000)) << "the first start never finished";
 
     QProcess second;
-    startUnattended(second, program);
+    second.start(program);
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardError())
@@ -120,11 +117,10 @@ TEST(Program, EndsByItselfWhenTheAccountingDatabaseCannotBeOpened)
     QTemporaryDir dir;
     const tools::Installation inst = tools::createInstallation(dir.path());
     ASSERT_TRUE(QFile::remove(inst.accountingDatabase));
-    const QString program = inst.programFolder + "quintarelo";
-    ASSERT_TRUE(QFile::copy(QUINTARELO_EXECUTABLE, program));
+    const QString program = installUnattended(inst);
 
     QProcess process;
-    startUnattended(process, program);
+    process.start(program);
     ASSERT_TRUE(process.waitForStarted());
     const bool ended = process.waitForFinished(60000);
     if (!ended)

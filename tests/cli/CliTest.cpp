@@ -563,8 +563,9 @@ TEST_F(Cli, AnInstallationInUseOrMissingEndsWithCodeTwo)
         dm.Conexao->open();
         const Outcome inUse = cli({"findings", "ledger"});
         EXPECT_EQ(inUse.code, 2);
-        EXPECT_EQ(inUse.err, data::installationInUseMessage() +
-                                 QLatin1Char('\n')); // and nothing of the failed start-up
+        // And nothing of the failed start-up.
+        EXPECT_EQ(inUse.err, "A instalação está em uso por outro processo (o programa ou o "
+                             "quintarelo-cli está aberto?). Feche-o e tente novamente.\n");
         EXPECT_EQ(inUse.text(), "");
         settings::setProgramFolder({});
     }

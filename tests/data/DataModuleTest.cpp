@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 using namespace data;
 
@@ -143,8 +144,6 @@ TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
     }
     dm.reopen(dm.CdsLogo);
     EXPECT_EQ(dm.CdsLogo.field("LOGO").toByteArray(), tools::demoLogo());
-    EXPECT_EQ(dm.CdsConplaTitle("111110100").isEmpty(), false);
-    EXPECT_EQ(dm.CdsConplaTitle("999999999"), "");
 
     // Titles answer as the chart's table compares codes: trailing blanks aside, exactly; the
     // first of two rows of one code.
@@ -159,7 +158,8 @@ TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
     EXPECT_EQ(titles.title("555555555 "), "COM BRANCOS");
     EXPECT_EQ(titles.title(" 555555555"), "");
     EXPECT_EQ(titles.title("555555556"), "PRIMEIRO");
-    EXPECT_EQ(titles.title("111110100"), dm.CdsConplaTitle("111110100"));
+    EXPECT_EQ(titles.title("111110100"), "CAIXA E EQUIVALENTES DE CAIXA EM MOEDA NACIONAL");
+    EXPECT_EQ(titles.title("999999999"), "");
 }
 
 TEST_F(InstallationFixture, Year2006KeepsInitialPlanningNamesEmpty)
@@ -189,10 +189,10 @@ TEST_F(InstallationFixture, MissingAccountingDatabaseAndClientLibraryAreReported
     EXPECT_THROW(dm.Conexao->open(), std::exception);
     ASSERT_EQ(seams.dialogs.shown.size(), 2u);
     EXPECT_EQ(seams.dialogs.shown[0].text,
-              driverLibraryMissingMessage("libfbclient-nao-existe.so"));
-    EXPECT_TRUE(seams.dialogs.shown[0].text.startsWith(
-        "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
-        "(libfbclient-nao-existe.so) !!! \r\rSOLUÇÃO:\r"));
+              QString("Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+                      "encontrado (libfbclient-nao-existe.so) !!! \r\rSOLUÇÃO:\rFaça atualização "
+                      "do sistema utilizando o atualizador automático e marque a opção "
+                      "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
     EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro na Base de Dados");
     EXPECT_EQ(seams.dialogs.shown[1].text,
               "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
@@ -218,27 +218,122 @@ TEST_F(InstallationFixture, AnotherProcessHoldingTheDatabaseIsSaidPlainly)
     holder.closeWriteChannel();
     holder.waitForFinished();
     ASSERT_EQ(seams.dialogs.shown.size(), 1u) << seams.dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(seams.dialogs.shown[0].text, installationInUseMessage());
+    EXPECT_EQ(seams.dialogs.shown[0].text,
+              "A instalação está em uso por outro processo (o programa ou o quintarelo-cli está "
+              "aberto?). Feche-o e tente novamente.");
     EXPECT_EQ(seams.termination.requests, 1);
     EXPECT_FALSE(dm.ConexaoXML->isOpen());
     EXPECT_TRUE(dm.stopped());
 }
 
-TEST_F(InstallationFixture, ANonDatabaseFileAtTheAnalysisPathIsNeverOverwritten)
+// A file at the analysis database's path that is no database the engine can open is said to
+// be so, where it is, and never overwritten; the connection's set-up says the same.
+TEST_F(InstallationFixture, AnUnusableFileAtTheAnalysisPathIsNamedAndNeverOverwritten)
 {
-    QFile f(inst.analysisDatabase);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("planilha importante");
-    f.close();
+    {
+        TDM made(seams.env());
+        made.DataModuleCreate();
+    }
+    QFile file(inst.analysisDatabase);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray encrypted = file.readAll();
+    file.close();
+    encrypted[1] = char(encrypted[1] | 0x80); // the header page marked as encrypted
+
+    const QString unusable = "A Base de Dados do XML não pode ser aberta: o arquivo está "
+                             "danificado ou não é uma base de dados do Firebird.\r" +
+                             inst.analysisDatabase + "\rO Sistema será finalizado.";
+    for (const QByteArray& content : {QByteArray("planilha importante"), encrypted}) {
+        SCOPED_TRACE(content.left(20).toStdString());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        testing_support::ScriptedEnvironment seams;
+        TDM dm(seams.env());
+        dm.DataModuleCreate();
+        dm.ConexaoXMLBeforeConnect();
+        EXPECT_EQ(seams.dialogs.texts(), QStringList({unusable, unusable}));
+        EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro na Base de Dados");
+        EXPECT_EQ(seams.dialogs.shown[0].icon, ui::Icon::Error);
+        EXPECT_EQ(seams.dialogs.beeps, 0);
+        EXPECT_TRUE(dm.stopped());
+        EXPECT_EQ(seams.termination.requests, 2);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content);
+        file.close();
+    }
+}
+
+// A server nobody answers on: the start-up says so, where, and tries nothing more.
+TEST(DataModule, AServerOutOfReachAtStartUpIsSaidWithItsDatabase)
+{
+    QTemporaryDir dir;
+    const tools::Installation inst =
+        tools::createInstallation(dir.path(), {.server = "127.0.0.1/1"});
+    settings::setProgramFolder(inst.programFolder);
+    testing_support::ScriptedEnvironment seams;
     TDM dm(seams.env());
-    EXPECT_THROW(dm.DataModuleCreate(), std::exception);
-    ASSERT_GE(seams.dialogs.shown.size(), 2u);
-    EXPECT_EQ(seams.dialogs.beeps, 1);
-    EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro");
-    EXPECT_EQ(seams.dialogs.shown[1].text, "Base de Dados do XML não encontrada !!! O Sistema "
-                                           "será finalizado.");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("planilha importante"));
+    dm.DataModuleCreate();
+    settings::setProgramFolder({});
+    EXPECT_EQ(seams.dialogs.texts(),
+              QStringList({"Não foi possível conectar ao servidor da Base de Dados do XML.\r"
+                           "127.0.0.1/1:" +
+                           inst.analysisDatabase +
+                           "\rVerifique se o servidor está ligado e acessível pela rede.\rO "
+                           "Sistema será finalizado."}));
+    EXPECT_EQ(seams.dialogs.beeps, 0);
+    EXPECT_TRUE(dm.stopped());
+    EXPECT_EQ(seams.termination.requests, 1);
+}
+
+// A file system of the given size over a folder while it lives: a full disk on demand.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& folder, const char* size) : folder_(folder.toLocal8Bit())
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
+                           (QByteArray("size=") + size).constData()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// A first creation that the disk cannot hold leaves no file behind: the next start, with room
+// again, creates the database whole.
+TEST_F(InstallationFixture, AFirstCreationThatFailsLeavesNothingForTheNextStart)
+{
+    {
+        const SmallFileSystem full(inst.keldRoot + "GRAVEX", "256k");
+        if (!full.mounted())
+            GTEST_SKIP() << "a small file system is mounted only as root";
+        TDM dm(seams.env());
+        dm.DataModuleCreate();
+        EXPECT_EQ(seams.dialogs.texts(),
+                  QStringList({"Não foi possível criar a Base de Dados de Análise do XML.\r" +
+                               inst.analysisDatabase + "\rNão há espaço livre no disco."}));
+        EXPECT_EQ(seams.dialogs.shown[0].caption, "Erro");
+        EXPECT_EQ(seams.dialogs.shown[0].icon, ui::Icon::Error);
+        EXPECT_EQ(seams.dialogs.beeps, 1);
+        EXPECT_TRUE(dm.stopped());
+        EXPECT_EQ(seams.termination.requests, 1);
+        EXPECT_FALSE(dm.ConexaoXML->isOpen());
+        EXPECT_FALSE(QFile::exists(inst.analysisDatabase));
+    }
+    testing_support::ScriptedEnvironment next;
+    TDM dm(next.env());
+    dm.DataModuleCreate();
+    EXPECT_TRUE(next.dialogs.shown.empty()) << next.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(tableColumns(dm, "COMPARACONTABIL").rows.size(), 88u);
 }
 
 TEST_F(InstallationFixture, AYearThatIsNotAYearStopsBeforeAnythingIsCreated)

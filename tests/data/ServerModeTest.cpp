@@ -1,34 +1,10 @@
 #include "data/DataModule.h"
-#include "demo/Installation.h"
-#include "settings/Paths.h"
-#include "support/FirebirdServer.h"
-#include "support/ScriptedDialogs.h"
+#include "support/ServerInstallation.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace data;
-
-namespace {
-
-// An installation whose KELD.INI names the test server (Servidor), as shared installations do.
-struct ServerInstallation : testing_support::OnFirebirdServer {
-    QTemporaryDir dir;
-    tools::Installation inst;
-    testing_support::ScriptedEnvironment seams;
-
-    void SetUp() override
-    {
-        OnFirebirdServer::SetUp();
-        if (HasFatalFailure())
-            return;
-        inst = tools::createInstallation(dir.path(), {.server = server().host()});
-        settings::setProgramFolder(inst.programFolder);
-    }
-    void TearDown() override { settings::setProgramFolder({}); }
-};
-
-} // namespace
+using testing_support::ServerInstallation;
 
 TEST_F(ServerInstallation, StartsThroughTheServerWithTheInstallationsLogins)
 {

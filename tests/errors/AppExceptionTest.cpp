@@ -11,234 +11,202 @@
 namespace {
 
 using testing_support::ScriptedDialogs;
-
-enum class Kind { DataAccess, Conversion, Driver, Std };
+using Kind = ui::DataAccessError::Kind;
+using data::fb::DriverError;
 
 struct Case {
-    Kind kind;
-    QString m;
+    std::exception_ptr error;
     QString text;
     QString caption = QStringLiteral("Atenção");
     ui::Icon icon = ui::Icon::Information;
 };
 
-void raise(Kind kind, const QString& m)
+template <typename E> std::exception_ptr raised(const E& error)
 {
-    switch (kind) {
-    case Kind::DataAccess:
-        throw ui::DataAccessError(m);
-    case Kind::Conversion:
-        throw ui::ConversionError(m);
-    case Kind::Driver:
-        throw data::fb::DriverError(m, {335544569});
-    case Kind::Std:
-        throw std::runtime_error(m.toStdString());
-    }
+    return std::make_exception_ptr(error);
 }
 
-// Throws the case's exception and hands what was caught to a fresh handler, as the
-// application's event loop does.
-std::vector<ui::UserDialogs::Message> handle(Kind kind, const QString& m)
-{
-    ScriptedDialogs dialogs;
-    errors::TfrmAppException handler(dialogs);
-    try {
-        raise(kind, m);
-    } catch (const std::exception& e) {
-        handler.AppException(nullptr, e);
-    }
-    return dialogs.shown;
-}
-
+// Hands each case's exception, as caught, to a fresh handler, as the application's event loop
+// does; each shows exactly its box.
 void expectBoxes(const std::vector<Case>& cases)
 {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.m.toStdString());
-        const auto shown = handle(c.kind, c.m);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, c.text);
-        EXPECT_EQ(shown[0].caption, c.caption);
-        EXPECT_EQ(shown[0].icon, c.icon);
-        EXPECT_EQ(shown[0].buttons, ui::Buttons::Ok);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        ScriptedDialogs dialogs;
+        errors::TfrmAppException handler(dialogs);
+        try {
+            std::rethrow_exception(cases[i].error);
+        } catch (const std::exception& e) {
+            handler.AppException(nullptr, e);
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, cases[i].text);
+        EXPECT_EQ(dialogs.shown[0].caption, cases[i].caption);
+        EXPECT_EQ(dialogs.shown[0].icon, cases[i].icon);
+        EXPECT_EQ(dialogs.shown[0].buttons, ui::Buttons::Ok);
     }
 }
 
 const QString kStructure = QStringLiteral("ERRO DE ESTRUTURA");
-const QString kComo = QStringLiteral(
-    "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
 
-QString missingField(const QString& field, const QString& recordSet)
+TEST(AppException, DataAccessErrorsAreShownByTheirKind)
 {
-    return QStringLiteral("O Campo \"") + field +
-           QStringLiteral("\" não foi encontrado na tabela ") + recordSet +
-           QStringLiteral("!! \rAtualize a estrutura dos arquivos!!!\r") + kComo +
-           QStringLiteral("\r\rCaso a atualização não resolver o problema, atualize a \"Definição "
-                          "das tabelas\"-\"GRAVEX\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela "
-                          "internet no site.");
-}
-
-QString missingTable(const QString& table)
-{
-    return QStringLiteral("A Tabela \"") + table +
-           QStringLiteral("\" não foi encontrada no banco de dados !! \rAtualize a estrutura dos "
-                          "arquivos!!!\r") +
-           kComo +
-           QStringLiteral("\r\rCaso a atualização não resolver o problema, atualize a \"Definição "
-                          "das tabelas\"-\"GRAVEX\" pelo atualizador automático ou pela internet "
-                          "no site. ");
-}
-
-QString missingColumn(const QString& column)
-{
-    return QStringLiteral("O Campo \"") + column +
-           QStringLiteral("\" não foi encontrado na tabela !! \rAtualize a estrutura dos "
-                          "arquivos!!!\r") +
-           kComo +
-           QStringLiteral("\r\rCaso a atualização não resolver o problema, atualize a \"Definição "
-                          "das tabelas\"-\"GRAVEX\" através do módulo \"atualizador automático "
-                          "via internet\" ou pelo site.");
-}
-
-QString mustBeFilled(const QString& name)
-{
-    return QStringLiteral("O Campo ") + name + QStringLiteral(" deve ser preenchido!!");
-}
-
-const QString kUnableToComplete =
-    QStringLiteral("Unable to complete network request to host \"srv\".\nFailed to establish a "
-                   "connection.");
-
-TEST(AppException, DataAccessErrorsAreTranslatedByTheFirstMatchingTest)
-{
-    const QString x28(28, u'X');
     expectBoxes({
-        {Kind::DataAccess, QStringLiteral("CdsConpla: Field 'NOMECONTA' not found"),
-         missingField(QStringLiteral("NOMECONTA"), QStringLiteral("CdsConpla")), kStructure},
-        {Kind::DataAccess, QStringLiteral("Field 'NOMECONTA' NOT FOUND"),
-         missingField(QStringLiteral("NOMECONTA"), QString()), kStructure},
-        // The name scan runs to the end of M when the closing quote is missing.
-        {Kind::DataAccess, QStringLiteral("Cds: Field 'ABC not found"),
-         missingField(QStringLiteral("ABC not found"), QStringLiteral("Cds")), kStructure},
-        {Kind::DataAccess, QStringLiteral("CdsCompara: Field 'SALDO' is not of the expected type"),
-         QStringLiteral("O Tipo do Campo \"SALDO\" foi modificado !!  \rAtualize a estrutura dos "
-                        "arquivos!!!\rEntre no \"Módulo Principal\"- Menu \"Utilitarios\"-"
-                        "\"Correção da Base de Dados\" - \"Correção da Estrutura\"!!!\r\rCaso a "
-                        "atualização não resolver o problema, atualize a \"Definição das "
-                        "tabelas\" pela internet no site."),
+        {raised(ui::DataAccessError::fieldNotFound("NOMECONTA", "CdsConpla")),
+         "O Campo \"NOMECONTA\" não foi encontrado na tabela CdsConpla!! \rAtualize a estrutura "
+         "dos arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da "
+         "Base de Dados\" !!!\r\rCaso a atualização não resolver o problema, atualize a "
+         "\"Definição das tabelas\"-\"GRAVEX\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet "
+         "no site.",
          kStructure},
-        {Kind::DataAccess, QStringLiteral("Key violation"),
-         QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
-         QStringLiteral("Atenção"), ui::Icon::Warning},
-        {Kind::DataAccess, QStringLiteral("Key violation."),
-         QStringLiteral("Violação de chave primária! Código já existe! Verifique! \rKey "
-                        "violation.")},
-        {Kind::DataAccess, QStringLiteral("Master has detail records. Cannot delete or modify."),
-         QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
-                        "cadastro(s).\r\rVerifique e tente novamente...")},
-        {Kind::DataAccess, QStringLiteral("'31/02/2014' is not a valid date"),
-         QStringLiteral("Data inválida, favor redigitá-la.")},
-        {Kind::DataAccess, QStringLiteral("Field 'NOME' must have a value"),
-         mustBeFilled(QStringLiteral("'NOME'"))},
-        {Kind::DataAccess, QStringLiteral("Record locked by another user. Table: CLIENTE"),
-         QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro "
-                        "usuário.\r\rVerifique, ou tente mais tarde.")},
-        {Kind::DataAccess, QStringLiteral("Record/Key deleted"),
-         QStringLiteral("Este registro foi excluído por outro usuário!!")},
-        {Kind::DataAccess, QStringLiteral("Field value required. Field: NOME"),
-         mustBeFilled(QStringLiteral("NOME"))},
-        // At most position of "Field:" plus 27 characters.
-        {Kind::DataAccess,
-         QStringLiteral("Field: ") + QString(40, u'X') + QStringLiteral(" Field value required"),
-         mustBeFilled(x28)},
-        {Kind::DataAccess, QStringLiteral("Cannot perform this operation on a closed dataset"),
-         QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!")},
-        {Kind::DataAccess, QStringLiteral("There is no default printer currently selected"),
-         QStringLiteral("ATENÇÃO! Não existe impressora instala ou definida como padrão.")},
-        {Kind::DataAccess, QStringLiteral("Table does not exist. File: CLIENTES.DB"),
-         QStringLiteral("O Arquivo não existe. -> CLIENTES.DB")},
-        {Kind::DataAccess, QStringLiteral("Dataset not in edit or insert mode"),
-         QStringLiteral("O Arquivo não está em modo edição ou inserção!!")},
-        {Kind::DataAccess, QStringLiteral("Cannot focus a disabled or invisible window"),
-         QStringLiteral("Não é possível focar uma janela invisível ou inexistente!!")},
-        {Kind::DataAccess, QStringLiteral("Cannot perform this operation on an empty dataset"),
-         QStringLiteral("Operação inválida em uma tabela vazia!!")},
-        {Kind::DataAccess, QStringLiteral("Circular datalinks are not allowed"),
-         QStringLiteral("Ocorreu um Circular Datalink!!")},
-        {Kind::DataAccess, QStringLiteral("'1,2,3' is not a valid floating point value"),
-         QStringLiteral("Número inválido favor redigitá-lo!")},
-        {Kind::DataAccess, QStringLiteral("Invalid input value.  Use escape key to abandon"),
-         QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para "
-                        "retornar o conteúdo anterior")},
-        {Kind::DataAccess,
-         QStringLiteral("150 is not a valid value for field 'PercPerda'. The allowed range is 0 "
-                        "to 100"),
-         QStringLiteral("O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  "
-                        "<Percentual da Perda>  deve estar entre  <0>  e  <100%>")},
-        {Kind::DataAccess,
-         QStringLiteral("-1 is not a valid value for field 'PercConsumo'. The allowed range is "
-                        "0 to 99,5"),
-         QStringLiteral("O Valor Informado de: <-1%> é Inválido!!  O Valor do Campo  "
-                        "<Percentual de Consumo>  deve estar entre  <0>  e  <99,5%>")},
-        // "to" is the first one anywhere in M, here inside the field name.
-        {Kind::DataAccess,
-         QStringLiteral("5 is not a valid value for field 'Desconto'. The allowed range is 0 to 3"),
-         QStringLiteral("O Valor Informado de: <5%> é Inválido!!  O Valor do Campo  <Desconto>  "
-                        "deve estar entre  <>  e  <'. The allowed range is 0 to 3%>")},
-        {Kind::DataAccess, QStringLiteral("unable TO COMPLETE network request"),
-         QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!unable TO COMPLETE network request")},
-        {Kind::DataAccess, QStringLiteral("Something unexpected happened"),
-         QStringLiteral("Something unexpected happened")},
+        // A field outside any record set.
+        {raised(ui::DataAccessError::fieldNotFound("NOMECONTA")),
+         "O Campo \"NOMECONTA\" não foi encontrado na tabela !! \rAtualize a estrutura dos "
+         "arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de "
+         "Dados\" !!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
+         "tabelas\"-\"GRAVEX\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.",
+         kStructure},
+        {raised(ui::DataAccessError(Kind::FieldTypeChanged, "Field 'SALDO' is of another type",
+                                    {"SALDO"})),
+         "O Tipo do Campo \"SALDO\" foi modificado !!  \rAtualize a estrutura dos arquivos!!!\r"
+         "Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - "
+         "\"Correção da Estrutura\"!!!\r\rCaso a atualização não resolver o problema, atualize a "
+         "\"Definição das tabelas\" pela internet no site.",
+         kStructure},
+        {raised(ui::DataAccessError(Kind::KeyViolation, "Key violation")),
+         "Não foi possível inserir este Registro. Violação de Chave!!", "Atenção",
+         ui::Icon::Warning},
+        {raised(ui::DataAccessError(Kind::MasterHasDetails, "Master has detail records")),
+         "Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
+         "cadastro(s).\r\rVerifique e tente novamente..."},
+        {raised(ui::DataAccessError(Kind::InvalidDate, "'31/02/2014' is not a valid date")),
+         "Data inválida, favor redigitá-la."},
+        {raised(ui::DataAccessError::fieldMustHaveValue("NOME")),
+         "O Campo 'NOME' deve ser preenchido!!"},
+        {raised(ui::DataAccessError(Kind::RecordLocked, "Record locked by another user")),
+         "Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, "
+         "ou tente mais tarde."},
+        {raised(ui::DataAccessError(Kind::RecordDeleted, "Record/Key deleted")),
+         "Este registro foi excluído por outro usuário!!"},
+        {raised(ui::DataAccessError(Kind::FieldValueRequired, "Field value required", {"NOME"})),
+         "O Campo NOME deve ser preenchido!!"},
+        {raised(ui::DataAccessError::closedDataset()),
+         "Um Arquivo utilizado por esta janela não está Aberto!!"},
+        {raised(ui::DataAccessError(Kind::NoDefaultPrinter, "No default printer")),
+         "ATENÇÃO! Não existe impressora instala ou definida como padrão."},
+        {raised(ui::DataAccessError::tableDoesNotExist("CLIENTES.DB")),
+         "O Arquivo não existe. -> CLIENTES.DB"},
+        {raised(ui::DataAccessError::notInEditMode()),
+         "O Arquivo não está em modo edição ou inserção!!"},
+        {raised(ui::DataAccessError(Kind::CannotFocus, "Cannot focus")),
+         "Não é possível focar uma janela invisível ou inexistente!!"},
+        {raised(ui::DataAccessError(Kind::EmptyDataset, "Empty dataset")),
+         "Operação inválida em uma tabela vazia!!"},
+        {raised(ui::DataAccessError(Kind::CircularDatalinks, "Circular datalinks")),
+         "Ocorreu um Circular Datalink!!"},
+        {raised(ui::DataAccessError(Kind::InvalidNumber, "'1,2,3' is not a number")),
+         "Número inválido favor redigitá-lo!"},
+        {raised(ui::DataAccessError(Kind::DuplicateKey, "Key violation.")),
+         "Violação de chave primária! Código já existe! Verifique! \rKey violation."},
+        {raised(ui::DataAccessError(Kind::InvalidInput, "Invalid input value.")),
+         "Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o "
+         "conteúdo anterior"},
+        {raised(ui::DataAccessError(Kind::OutOfRange, "out of range",
+                                    {"150", "PercPerda", "0", "100"})),
+         "O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  "
+         "deve estar entre  <0>  e  <100%>"},
+        {raised(ui::DataAccessError(Kind::OutOfRange, "out of range",
+                                    {"-1", "PercConsumo", "0", "99,5"})),
+         "O Valor Informado de: <-1%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  "
+         "deve estar entre  <0>  e  <99,5%>"},
+        // A field whose name holds "to" keeps its bounds.
+        {raised(ui::DataAccessError(Kind::OutOfRange, "out of range", {"5", "Desconto", "0", "3"})),
+         "O Valor Informado de: <5%> é Inválido!!  O Valor do Campo  <Desconto>  deve estar "
+         "entre  <0>  e  <3%>"},
+        {raised(ui::DataAccessError(Kind::ConnectionBroken, "unable to complete network request")),
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\runable to complete network request"},
+        // The message alone, for anything else; wordings of other kinds mean nothing.
+        {raised(ui::DataAccessError::recordOutOfRange(7)), "Record 7 out of range"},
+        {raised(ui::DataAccessError("Key violation")), "Key violation"},
     });
 }
 
 TEST(AppException, DataAccessErrorWithEmptyMessageShowsNothing)
 {
-    EXPECT_TRUE(handle(Kind::DataAccess, QString()).empty());
+    ScriptedDialogs dialogs;
+    errors::TfrmAppException handler(dialogs);
+    handler.AppException(nullptr, ui::DataAccessError(QString()));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST(AppException, ConversionErrorsShowTheInvalidDataTextAndTheirMessage)
 {
     expectBoxes({
-        {Kind::Conversion, QStringLiteral("'abc' is not a valid integer value"),
-         QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro "
-                        "da faixa permitida! O seguinte Erro Ocorreu:'abc' is not a valid integer "
-                        "value")},
-        // Words that other kinds test for mean nothing here.
-        {Kind::Conversion, QStringLiteral("Key violation"),
-         QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro "
-                        "da faixa permitida! O seguinte Erro Ocorreu:Key violation")},
+        {raised(ui::ConversionError::notInteger("abc")),
+         "Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
+         "permitida! O seguinte Erro Ocorreu:'abc' is not a valid integer value"},
+        {raised(ui::ConversionError::notAmount("1,2,3")),
+         "Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
+         "permitida! O seguinte Erro Ocorreu:'1,2,3' is not a valid floating point value"},
     });
 }
 
-TEST(AppException, OtherErrorsAreTranslatedByTheFirstMatchingTest)
+const QString kMissingTable =
+    QStringLiteral("A Tabela \"FOO\" não foi encontrada no banco de dados !! \rAtualize a "
+                   "estrutura dos arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-"
+                   "\"Atualização da Base de Dados\" !!!\r\rCaso a atualização não resolver o "
+                   "problema, atualize a \"Definição das tabelas\"-\"GRAVEX\" pelo atualizador "
+                   "automático ou pela internet no site. ");
+
+TEST(AppException, ServerErrorsAreShownByTheirStatusCodes)
 {
     expectBoxes({
-        {Kind::Driver,
-         QStringLiteral("Dynamic SQL Error\nSQL error code = -204\nTable unknown\nFOO\nAt line 1, "
-                        "column 15"),
-         missingTable(QStringLiteral("FOO")), kStructure},
-        // No line feed after the name: the scan stops at the end of M.
-        {Kind::Driver, QStringLiteral("table unknown FOO"), missingTable(QStringLiteral("FOO")),
+        // Dynamic SQL error, SQL error -204, table unknown, its name, line and column.
+        {raised(DriverError("Dynamic SQL Error\nSQL error code = -204\nTable unknown\nFOO\nAt "
+                            "line 1, column 15",
+                            {{335544569, {}},
+                             {335544436, {}},
+                             {335544580, {}},
+                             {335544382, {"FOO"}},
+                             {336397208, {}}})),
+         kMissingTable, kStructure},
+        {raised(DriverError("Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nT.BAR\nAt "
+                            "line 1, column 8",
+                            {{335544569, {}},
+                             {335544436, {}},
+                             {335544578, {}},
+                             {335544382, {"T.BAR"}},
+                             {336397208, {}}})),
+         "O Campo \"T.BAR\" não foi encontrado na tabela !! \rAtualize a estrutura dos "
+         "arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de "
+         "Dados\" !!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
+         "tabelas\"-\"GRAVEX\" através do módulo \"atualizador automático via internet\" ou pelo "
+         "site.",
          kStructure},
-        {Kind::Driver,
-         QStringLiteral("Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nBAR\nAt line 1, "
-                        "column 8"),
-         missingColumn(QStringLiteral("BAR")), kStructure},
-        // The column name follows the first "UNKNOWN", whatever it belongs to.
-        {Kind::Driver, QStringLiteral("unknown option\nColumn unknown\nBAR"),
-         missingColumn(QStringLiteral("option")), kStructure},
-        {Kind::Driver, QStringLiteral("COLUMN UNKNOWN T.BAR"),
-         missingColumn(QStringLiteral("T.BAR")), kStructure},
-        {Kind::Driver, kUnableToComplete,
-         QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + kUnableToComplete},
-        {Kind::Driver, QStringLiteral("lock conflict on no wait transaction"),
-         QStringLiteral("O seguinte erro ocorreu...\rErro:lock conflict on no wait transaction")},
-        // Data-access wordings mean nothing outside their family.
-        {Kind::Driver, QStringLiteral("Key violation"),
-         QStringLiteral("O seguinte erro ocorreu...\rErro:Key violation")},
-        {Kind::Std, QStringLiteral("boom"),
-         QStringLiteral("O seguinte erro ocorreu...\rErro:boom")},
-        {Kind::Std, QString(), QStringLiteral("O seguinte erro ocorreu...\rErro:")},
+        {raised(DriverError("Unable to complete network request to host \"srv\".\nFailed to "
+                            "establish a connection.",
+                            {{335544721, {"srv"}}, {335544722, {}}})),
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rNão foi possível conectar ao servidor \"srv\"."},
+        {raised(DriverError("Error reading data from the connection.", {{335544726, {}}})),
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rErro Lendo dados da Conexão. Contate o "
+         "Adminstrador da Rede"},
+        {raised(DriverError("Error writing data to the connection.", {{335544727, {}}})),
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rErro Gravando dados na Conexão. Contate o "
+         "Adminstrador da Rede"},
+        {raised(DriverError("connection lost to database", {{335544741, {}}})),
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rBase de Dados está fora do ar. Favor entrar\rem "
+         "contato com o responsável pela rede na \rlocalidade selecionada ou tente mais tarde."},
+        {raised(DriverError("connection shutdown", {{335544856, {}}})),
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rA conexão foi encerrada pelo servidor."},
+        {raised(DriverError("lock conflict on no wait transaction", {{335544345, {}}})),
+         "O seguinte erro ocorreu...\rErro:lock conflict on no wait transaction"},
+        // The codes decide, never the words.
+        {raised(DriverError("Table unknown\nFOO", {{335544345, {}}})),
+         "O seguinte erro ocorreu...\rErro:Table unknown\nFOO"},
+        {raised(ui::Error("Table unknown\nFOO")),
+         "O seguinte erro ocorreu...\rErro:Table unknown\nFOO"},
+        {raised(std::runtime_error("boom")), "O seguinte erro ocorreu...\rErro:boom"},
+        {raised(std::runtime_error("")), "O seguinte erro ocorreu...\rErro:"},
     });
 }
 
@@ -259,7 +227,7 @@ TEST(AppException, ClientLibraryErrorsGoOnlyThroughTheTranslationTable)
     handler.AppException(nullptr, data::fb::ClientLibraryError(QStringLiteral("violation of "
                                                                               "PRIMARY KEY"),
                                                                335544665));
-    // Unlisted: nothing, although the text would match a data-access test.
+    // Unlisted: nothing, although the error is of the data-access family.
     handler.AppException(nullptr,
                          data::fb::ClientLibraryError(QStringLiteral("Key violation"), 335544999));
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -268,7 +236,7 @@ TEST(AppException, ClientLibraryErrorsGoOnlyThroughTheTranslationTable)
     EXPECT_EQ(dialogs.shown[0].icon, ui::Icon::Information);
 }
 
-// The accounting connection as the data module holds it; only its calls are recorded.
+// A connection of the data module on a server; only its calls are recorded.
 class RecordingConnection : public data::NamedConnection {
 public:
     RecordingConnection(QObject* parent, const ScriptedDialogs& dialogs, bool failsToOpen)
@@ -281,7 +249,8 @@ public:
     {
         calls << QStringLiteral("open after %1 box(es)").arg(dialogs_.shown.size());
         if (failsToOpen_)
-            throw data::fb::DriverError(kUnableToComplete, {335544721});
+            throw DriverError("Unable to complete network request to host \"srv\".",
+                              {{335544721, {"srv"}}});
         open_ = true;
     }
     void close() override
@@ -290,6 +259,7 @@ public:
         open_ = false;
     }
     bool isOpen() const override { return open_; }
+    QString server() const override { return QStringLiteral("srv/3051"); }
 
 private:
     const ScriptedDialogs& dialogs_;
@@ -300,70 +270,80 @@ private:
 class Reconnection : public ::testing::Test {
 protected:
     // The data module "DM", owned by the application, holding the two connections.
-    RecordingConnection* makeDataModule(bool failsToOpen)
+    void makeDataModule(bool accountingFailsToOpen)
     {
         dm_ = std::make_unique<QObject>(QCoreApplication::instance());
         dm_->setObjectName(QStringLiteral("DM"));
-        auto* other = new RecordingConnection(dm_.get(), dialogs, false);
-        other->setObjectName(QStringLiteral("ConexaoXML"));
-        otherCalls_ = &other->calls;
-        auto* conexao = new RecordingConnection(dm_.get(), dialogs, failsToOpen);
+        conexao = new RecordingConnection(dm_.get(), dialogs, accountingFailsToOpen);
         conexao->setObjectName(QStringLiteral("Conexao"));
-        return conexao;
+        conexaoXml = new RecordingConnection(dm_.get(), dialogs, false);
+        conexaoXml->setObjectName(QStringLiteral("ConexaoXML"));
     }
-    void TearDown() override { EXPECT_TRUE(otherCalls_ == nullptr || otherCalls_->isEmpty()); }
 
     ScriptedDialogs dialogs;
     errors::TfrmAppException handler{dialogs};
+    RecordingConnection* conexao = nullptr;
+    RecordingConnection* conexaoXml = nullptr;
 
 private:
     std::unique_ptr<QObject> dm_;
-    const QStringList* otherCalls_ = nullptr;
 };
 
-TEST_F(Reconnection, UnableToCompleteInAnyCaseReopensTheAccountingConnectionAfterTheBox)
+TEST_F(Reconnection, ALostConnectionNamesTheServerAndReopensBothConnectionsAfterTheBox)
 {
-    RecordingConnection* conexao = makeDataModule(false);
-    handler.AppException(nullptr, data::fb::DriverError(QStringLiteral("Unable To Complete "
-                                                                       "network request"),
-                                                        {335544721}));
-    handler.AppException(nullptr, ui::DataAccessError(QStringLiteral("UNABLE TO COMPLETE")));
-    EXPECT_EQ(conexao->calls,
-              QStringList({"close", "open after 1 box(es)", "close", "open after 2 box(es)"}));
+    makeDataModule(false);
+    handler.AppException(nullptr,
+                         DriverError("Error writing data to the connection.", {{335544727, {}}}));
+    handler.AppException(nullptr,
+                         ui::DataAccessError(Kind::ConnectionBroken, "unable to complete"));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({"FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rErro Gravando dados na Conexão. "
+                           "Contate o Adminstrador da Rede\rServidor: srv/3051",
+                           "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\runable to complete"}));
+    const QStringList reopened{"close", "open after 1 box(es)", "close", "open after 2 box(es)"};
+    EXPECT_EQ(conexao->calls, reopened);
+    EXPECT_EQ(conexaoXml->calls, reopened);
     EXPECT_TRUE(conexao->isOpen());
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Unable "
-                                                    "To Complete network request"));
+    EXPECT_TRUE(conexaoXml->isOpen());
 }
 
-TEST_F(Reconnection, OtherErrorsLeaveTheConnectionAlone)
+TEST_F(Reconnection, OtherErrorsLeaveTheConnectionsAlone)
 {
-    RecordingConnection* conexao = makeDataModule(false);
-    handler.AppException(nullptr, data::fb::DriverError(QStringLiteral("lock conflict"), {}));
-    handler.AppException(nullptr, ui::ConversionError(QStringLiteral("unable to complete")));
+    makeDataModule(false);
+    handler.AppException(nullptr, DriverError("lock conflict", {{335544345, {}}}));
+    handler.AppException(nullptr, ui::ConversionError("unable to complete"));
+    handler.AppException(nullptr, ui::Error("Unable to complete network request"));
     handler.AppException(
         nullptr, data::fb::ClientLibraryError(QStringLiteral("unable to complete"), 335544722));
     EXPECT_TRUE(conexao->calls.isEmpty());
-    EXPECT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_TRUE(conexaoXml->calls.isEmpty());
+    EXPECT_EQ(dialogs.shown.size(), 4u);
 }
 
 TEST_F(Reconnection, WithoutTheDataModuleNothingMoreHappens)
 {
-    handler.AppException(nullptr, data::fb::DriverError(kUnableToComplete, {335544721}));
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    handler.AppException(nullptr, DriverError("", {{335544726, {}}}));
+    EXPECT_EQ(dialogs.texts(), QStringList({"FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rErro Lendo dados "
+                                            "da Conexão. Contate o Adminstrador da Rede"}));
 }
 
-TEST_F(Reconnection, AFailedReopeningIsShownOnceAndNotRetried)
+// What a failed reopening leaves closed opens at the next action that needs it.
+TEST_F(Reconnection, AFailedReopeningIsShownOnceAndTheRestIsLeftForTheNextAction)
 {
-    RecordingConnection* conexao = makeDataModule(true);
-    const QString box = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + kUnableToComplete;
-
-    handler.AppException(nullptr, data::fb::DriverError(kUnableToComplete, {335544721}));
+    makeDataModule(true);
+    const QString box =
+        QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rNão foi possível conectar ao "
+                       "servidor \"srv\".");
+    handler.AppException(nullptr, DriverError("Unable to complete network request to host "
+                                              "\"srv\".",
+                                              {{335544721, {"srv"}}}));
     EXPECT_EQ(dialogs.texts(), QStringList({box, box}));
     EXPECT_EQ(conexao->calls, QStringList({"close", "open after 1 box(es)"}));
+    EXPECT_EQ(conexaoXml->calls, QStringList({"close"}));
+    EXPECT_FALSE(conexaoXml->isOpen());
 
     // The next failure reconnects again: nothing is remembered between calls.
-    handler.AppException(nullptr, data::fb::DriverError(kUnableToComplete, {335544721}));
+    handler.AppException(nullptr, DriverError("", {{335544721, {"srv"}}}));
     EXPECT_EQ(dialogs.shown.size(), 4u);
     EXPECT_EQ(conexao->calls.size(), 4);
 }
@@ -380,8 +360,8 @@ TEST(ApplicationExceptionHandler, IsCreatedOnceOwnedByTheApplication)
     errors::installApplicationExceptionHandler(dialogs);
     EXPECT_EQ(errors::applicationExceptionHandler(), handler);
 
-    handler->AppException(nullptr, ui::DataAccessError(QStringLiteral("Record/Key deleted")));
-    EXPECT_EQ(dialogs.texts(), QStringList({"Este registro foi excluído por outro usuário!!"}));
+    handler->AppException(nullptr, ui::DataAccessError::notInEditMode());
+    EXPECT_EQ(dialogs.texts(), QStringList({"O Arquivo não está em modo edição ou inserção!!"}));
 
     delete handler;
     EXPECT_EQ(errors::applicationExceptionHandler(), nullptr);

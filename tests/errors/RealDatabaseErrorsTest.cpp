@@ -3,6 +3,7 @@
 #include "errors/AppException.h"
 #include "settings/Paths.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServerInstallation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,4 +90,79 @@ TEST_F(RealDatabase, BrokenNetworkRequestReopensTheAccountingConnectionOnce)
     EXPECT_FALSE(dm->Conexao->isOpen());
     EXPECT_LE(seams.dialogs.shown.size(), 3u);
     EXPECT_TRUE(seams.dialogs.shown.front().text.startsWith("FALHA DE CONEXÃO"));
+}
+
+namespace {
+
+// The program started on an installation whose databases are on the tests' own server.
+struct OnServer : testing_support::ServerInstallation {
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<errors::TfrmAppException> handler;
+
+    void SetUp() override
+    {
+        ServerInstallation::SetUp();
+        if (HasFatalFailure())
+            return;
+        dm = std::make_unique<data::TDM>(seams.env(), qApp);
+        dm->DataModuleCreate();
+        dm->Conexao->open();
+        handler = std::make_unique<errors::TfrmAppException>(seams.dialogs);
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        ServerInstallation::TearDown();
+    }
+
+    // One action of the person on both databases, as an import and a report do; what it
+    // throws goes to the handler, as from the event loop. True when it went through.
+    bool act()
+    {
+        try {
+            dm->ConexaoXML->connection().query("SELECT COUNT(*) FROM COMPARACONTABIL");
+            dm->reopen(dm->CDSCLIENTE);
+            return true;
+        } catch (const std::exception& e) {
+            handler->AppException(nullptr, e);
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+// A server that went down and came back is found again by the next action, whether it came
+// back before the failure was seen or after; in between every action says the connection
+// failed, and nothing asks the program to end.
+TEST_F(OnServer, ALostServerConnectionIsMadeAgainAtTheNextAction)
+{
+    const QString host = server().host();
+    const QString readFailure = "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rErro Lendo dados da "
+                                "Conexão. Contate o Adminstrador da Rede\rServidor: " +
+                                host;
+    const QString unreachable =
+        "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rNão foi possível conectar ao servidor "
+        "\"127.0.0.1\".";
+    ASSERT_TRUE(act());
+
+    // Down and back up before anyone notices: the first action finds the link broken and the
+    // handler makes it again.
+    server().restart();
+    EXPECT_FALSE(act());
+    EXPECT_EQ(seams.dialogs.texts(), QStringList({readFailure}));
+    EXPECT_TRUE(act());
+
+    // Down for a while: each action says so; back up, the next one works.
+    seams.dialogs.shown.clear();
+    server().stop();
+    EXPECT_FALSE(act());
+    EXPECT_FALSE(act());
+    EXPECT_EQ(seams.dialogs.texts(),
+              QStringList({readFailure, unreachable, unreachable, unreachable}));
+    server().restart();
+    EXPECT_TRUE(act());
+    EXPECT_EQ(seams.termination.requests, 0);
+    EXPECT_TRUE(dm->Conexao->isOpen());
+    EXPECT_TRUE(dm->ConexaoXML->isOpen());
 }

@@ -1,19 +1,14 @@
 #include "Rows.h"
+#include "support/UserLocale.h"
 #include "ui/Errors.h"
 
 #include <QFont>
-#include <QLocale>
 #include <gtest/gtest.h>
 
 using presentation::ResultSet;
+using testing_support::ScopedLocale;
 
 namespace {
-
-// Restores the test-wide default locale when a test changes it.
-struct LocaleGuard {
-    QLocale saved;
-    ~LocaleGuard() { QLocale::setDefault(saved); }
-};
 
 QString errorOf(const std::function<void()>& f)
 {
@@ -27,26 +22,25 @@ QString errorOf(const std::function<void()>& f)
 
 } // namespace
 
-TEST(ResultSet, ShowsAmountsInTheDefaultLocale)
+TEST(ResultSet, ShowsAmountsInThePersonsLocale)
 {
-    const LocaleGuard guard;
     struct Case {
-        QLocale locale;
+        const char* locale;
         const char* formatted; // SALDOINICIAL1 = 1234.50
         const char* negative;  // SALDOINICIAL1 = -1234567.05
         const char* plain;     // SALDOFINAL14 = 1234.50, no display format
     };
     const Case cases[] = {
-        {QLocale(QLocale::Portuguese, QLocale::Brazil), "1.234,50", "-1.234.567,05", "1234,50"},
-        {QLocale::c(), "1,234.50", "-1,234,567.05", "1234.50"},
+        {testing_support::kBrazilianLocale, "1.234,50", "-1.234.567,05", "1234,50"},
+        {testing_support::kCLocale, "1,234.50", "-1,234,567.05", "1234.50"},
     };
     auto set = rows::ledgerSet();
     set->load({rows::row(1, "1", "A", {}, 123450, 123450),
                rows::row(1, "2", "B", {}, -123456705),
                {1, "3", "C", {}, {}, {}, {}}});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.locale.name().toStdString());
-        QLocale::setDefault(c.locale);
+        SCOPED_TRACE(c.locale);
+        const ScopedLocale locale(c.locale);
         EXPECT_EQ(set->index(0, 3).data().toString(), c.formatted);
         EXPECT_EQ(set->index(1, 3).data().toString(), c.negative);
         EXPECT_EQ(set->index(0, 4).data().toString(), c.plain);

@@ -50,7 +50,7 @@ inline QVariantList row(qint64 entity, const QString& account, const QString& na
             "CAMPOS DE " + account};
 }
 
-// The findings' colours as an analysis installs them: red "DF" rows (platform text colour,
+// The findings' colours as an analysis installs them: red "DF" rows (the style's text colour,
 // white on the black of a selected cell), silver "NE" rows.
 inline QList<presentation::RowRule> situationRules()
 {

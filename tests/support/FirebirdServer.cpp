@@ -92,13 +92,13 @@ FirebirdServer::FirebirdServer()
 
     // FIREBIRD points the engine at this folder's firebird.conf; everything it writes stays
     // here, apart from the log, which goes where the package keeps it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ISC_USER"));
-    environment.remove(QStringLiteral("ISC_PASSWORD"));
-    environment.insert(QStringLiteral("FIREBIRD"), dir_.path());
-    environment.insert(QStringLiteral("FIREBIRD_LOCK"), dir_.filePath(QStringLiteral("lock")));
-    environment.insert(QStringLiteral("FIREBIRD_TMP"), dir_.filePath(QStringLiteral("tmp")));
-    environment.insert(QStringLiteral("FIREBIRD_MSG"), root);
+    environment_ = QProcessEnvironment::systemEnvironment();
+    environment_.remove(QStringLiteral("ISC_USER"));
+    environment_.remove(QStringLiteral("ISC_PASSWORD"));
+    environment_.insert(QStringLiteral("FIREBIRD"), dir_.path());
+    environment_.insert(QStringLiteral("FIREBIRD_LOCK"), dir_.filePath(QStringLiteral("lock")));
+    environment_.insert(QStringLiteral("FIREBIRD_TMP"), dir_.filePath(QStringLiteral("tmp")));
+    environment_.insert(QStringLiteral("FIREBIRD_MSG"), root);
 
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = freePort();
@@ -114,8 +114,8 @@ FirebirdServer::FirebirdServer()
                        .toUtf8());
         conf.close();
         if (attempt == 0)
-            createSecurityDatabase(environment);
-        if (startOn(port_, environment))
+            createSecurityDatabase();
+        if (startOn(port_))
             return;
     }
     fail(QStringLiteral("three ports taken in a row"));
@@ -133,12 +133,12 @@ QString FirebirdServer::host() const
 
 // Made by Firebird's own isql on the embedded engine under the private configuration, as an
 // administrator prepares a server: the logins, and the right to create the analysis database.
-void FirebirdServer::createSecurityDatabase(const QProcessEnvironment& environment)
+void FirebirdServer::createSecurityDatabase()
 {
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     if (isql.isEmpty())
         fail(QStringLiteral("isql-fb not found (package firebird3.0-utils)"));
-    QProcessEnvironment embedded = environment;
+    QProcessEnvironment embedded = environment_;
     embedded.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
     QProcess process;
     process.setProcessEnvironment(embedded);
@@ -160,9 +160,16 @@ void FirebirdServer::createSecurityDatabase(const QProcessEnvironment& environme
              QString::fromLocal8Bit(process.readAll()));
 }
 
-bool FirebirdServer::startOn(int port, const QProcessEnvironment& environment)
+void FirebirdServer::restart()
 {
-    server_.setProcessEnvironment(environment);
+    stop();
+    if (!startOn(port_))
+        fail(QStringLiteral("port %1 was taken while the server was down").arg(port_));
+}
+
+bool FirebirdServer::startOn(int port)
+{
+    server_.setProcessEnvironment(environment_);
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setWorkingDirectory(dir_.path());
     // A test process that dies takes its server with it.

@@ -32,12 +32,17 @@ public:
     void pause();
     void resume();
 
-private:
-    void createSecurityDatabase(const QProcessEnvironment& environment);
-    bool startOn(int port, const QProcessEnvironment& environment);
+    // Ends the server as its service would be stopped; every connection to it is lost.
     void stop();
+    // Starts it again on the same port, with the same databases and logins.
+    void restart();
+
+private:
+    void createSecurityDatabase();
+    bool startOn(int port);
 
     QTemporaryDir dir_;
+    QProcessEnvironment environment_;
     QProcess server_;
     int port_ = 0;
 };
