@@ -248,7 +248,12 @@ TEST_F(MainWindow, ToolbarLayoutAndTheHelpButtonOpeningTheHelpModally)
                  {frm->RzToolButton4, "Auda", 87}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->text(), c.caption);
-        EXPECT_EQ(c.button->size(), QSize(c.width, 48));
+        EXPECT_EQ(c.button->toolTip(), c.caption);
+        EXPECT_EQ(c.button->height(), 48);
+        // The width given, or the caption's whole width where that is more.
+        const int caption = c.button->fontMetrics().horizontalAdvance(c.caption);
+        EXPECT_GE(c.button->width(), qMax(c.width, caption)) << c.caption.toStdString();
+        EXPECT_LE(c.button->width(), qMax(c.width, caption + 20)) << c.caption.toStdString();
         EXPECT_EQ(c.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
 

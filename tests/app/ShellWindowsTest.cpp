@@ -91,9 +91,11 @@ TEST(WaitWindows, ActivityWindowHoldsTheWaitCursorOnlyWhileVisible)
 
 TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
 {
+    app::loadTahoma();
     app::TFrmAjuda help;
     EXPECT_EQ(help.windowTitle(), "Ajuda");
-    EXPECT_EQ(help.size(), QSize(500, 169));
+    EXPECT_EQ(help.height(), 169);
+    EXPECT_GE(help.width(), 500);
     const struct {
         QLabel* label;
         QPoint at;
@@ -115,9 +117,17 @@ TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
     for (const auto& line : lines) {
         EXPECT_EQ(line.label->text(), line.text);
         EXPECT_EQ(line.label->pos(), line.at) << line.text.toStdString();
+        // Whole inside the window: no line cut at its edge, each clear of the next one.
+        EXPECT_EQ(line.label->size(), line.label->sizeHint()) << line.text.toStdString();
+        EXPECT_TRUE(help.rect().contains(line.label->geometry())) << line.text.toStdString();
     }
+    for (const auto& [upper, lower] : {std::pair{help.Label1, help.Label2},
+                                       {help.Label2, help.Label3},
+                                       {help.Label3, help.Label4},
+                                       {help.Label4, help.Label5}})
+        EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
     EXPECT_EQ(help.BtnFechar->text(), "Fechar");
-    EXPECT_EQ(help.BtnFechar->geometry(), QRect(431, 134, 61, 27));
+    EXPECT_EQ(help.BtnFechar->geometry(), QRect(help.width() - 69, 134, 61, 27));
     EXPECT_EQ(help.BtnFechar->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(help.BtnFechar->property("Tag").toInt(), 99);
 
