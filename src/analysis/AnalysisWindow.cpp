@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace analysis {
 namespace {
@@ -84,21 +86,28 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
                                                       : QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setFont(presentation::tahoma(8));
+    // Tab moves on to the next control; the arrows move between the cells.
+    DBGrid1->setTabKeyNavigation(false);
     QHeaderView* header = DBGrid1->horizontalHeader();
     header->setFont(presentation::tahoma(8));
-    header->setDefaultSectionSize(110);
     header->setSectionsClickable(description.sortOnTitleClick);
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->verticalHeader()->hide();
     for (int column = 0; column < results.fields().size(); ++column)
         DBGrid1->setColumnHidden(column, !results.fields()[column].shown());
+    constexpr int kDefaultWidth = 110;
     for (const ResultColumn& key : description.keys)
-        if (key.width > 0)
-            DBGrid1->setColumnWidth(results.fieldIndex(key.column), key.width);
-    for (int group = 1; group <= data::tableDef(description.table).groups; ++group)
-        if (const int width = description.groupWidth(group); width > 0)
-            for (const QString& base : description.groupColumns)
-                DBGrid1->setColumnWidth(results.fieldIndex(base + QString::number(group)), width);
+        if (!key.hidden) {
+            const int width = key.width > 0 ? key.width : kDefaultWidth;
+            columnSizes_.append({results.fieldIndex(key.column), width, qMax(width, key.widest)});
+        }
+    for (int group = 1; group <= data::tableDef(description.table).groups; ++group) {
+        const int width =
+            description.groupWidth(group) > 0 ? description.groupWidth(group) : kDefaultWidth;
+        for (const QString& base : description.groupColumns)
+            columnSizes_.append({results.fieldIndex(base + QString::number(group)), width, width});
+    }
+    sizeColumns();
     layout_->addWidget(DBGrid1, 1);
 
     // The description of the current row's finding, and the two views.
@@ -108,8 +117,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     QPalette red = DBText1->palette();
     red.setColor(QPalette::WindowText, presentation::colour::finding);
     DBText1->setPalette(red);
-    // Room above the capitals: the accents of "NÃO" rise above the face's ascent.
-    DBText1->setContentsMargins(8, 4, 8, 0);
+    DBText1->setContentsMargins(8, 0, 8, 0);
     layout_->addWidget(DBText1);
     auto* views = new QHBoxLayout;
     views->setContentsMargins(8, 0, 8, 6);
@@ -137,6 +145,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     connect(&view, &QAbstractItemModel::modelReset, this, &AnalysisWindow::showCurrentRow);
     connect(&view, &QAbstractItemModel::layoutChanged, this, &AnalysisWindow::showCurrentRow);
     connect(&view, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::showCurrentRow);
+    connect(&analysis_, &Analysis::reopened, this, &AnalysisWindow::sizeColumns);
 }
 
 void AnalysisWindow::addUnderTitle(QWidget* widget)
@@ -196,9 +205,36 @@ void AnalysisWindow::showEvent(QShowEvent* event)
 
 void AnalysisWindow::FormShow()
 {
+    orderTabsAsRead();
     analysis_.reopen();
     analysis_.view().setIndexFieldNames(analysis_.description().baseOrder);
     showSortIndicator();
+}
+
+// The window and its subclass make their controls in no particular order; Tab follows the
+// layout, top to bottom and left to right, as the person reads the window.
+void AnalysisWindow::orderTabsAsRead()
+{
+    QWidgetList chain;
+    const std::function<void(QLayout*)> collect = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QWidget* widget = item->widget(); widget && widget->focusPolicy() & Qt::TabFocus)
+                chain << widget;
+            else if (item->layout())
+                collect(item->layout());
+        }
+    };
+    collect(layout_);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+// Every title readable; names and contents as wide as the rows in view need.
+void AnalysisWindow::sizeColumns()
+{
+    for (const ColumnSize& c : columnSizes_)
+        DBGrid1->sizeColumn(c.column, c.narrowest, c.widest);
 }
 
 void AnalysisWindow::showCurrentRow()
@@ -223,6 +259,7 @@ void AnalysisWindow::showSortIndicator()
         header->setSortIndicator(view.activeSortColumn(), view.activeSortDescending()
                                                               ? Qt::DescendingOrder
                                                               : Qt::AscendingOrder);
+    sizeColumns(); // the arrow needs room beside the title
 }
 
 void AnalysisWindow::EdtArq1ButtonClick()
@@ -238,9 +275,12 @@ void AnalysisWindow::btnokClick()
         DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
     }
     const bool noFile = EdtArq1->text().trimmed().isEmpty();
-    if (analysis_.importDocument(EdtArq1->text(), importSlot()))
+    if (analysis_.importDocument(EdtArq1->text(), importSlot())) {
         DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
-    else if (noFile)
+        // Back to the first months, wherever the grid was scrolled before (after a clear, to
+        // months that are empty now).
+        DBGrid1->horizontalScrollBar()->setValue(0);
+    } else if (noFile)
         EdtArq1->setFocus();
     showSortIndicator();
 }

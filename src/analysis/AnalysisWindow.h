@@ -73,7 +73,17 @@ protected:
     data::TDM& dm_;
 
 private:
+    // A grid column's width: between the narrowest and the widest, as its title and the rows in
+    // view need.
+    struct ColumnSize {
+        int column;
+        int narrowest;
+        int widest;
+    };
+
     void FormShow();
+    void orderTabsAsRead();
+    void sizeColumns();
     void showCurrentRow();
     void showSortIndicator();
 
@@ -83,6 +93,7 @@ private:
     int filePanelButtons_; // index of "Inserir Dados" in the file panel
     QString lastChosenFile_;
     QHash<QObject*, QPushButton*> enterClicks_;
+    QList<ColumnSize> columnSizes_;
     bool shown_ = false;
 };
 
