@@ -217,6 +217,9 @@ void addDetailsButton(QMessageBox& box, std::shared_ptr<const ui::DocumentErrors
     QObject::connect(details, &QPushButton::clicked, &box, [&box, errors] {
         DocumentErrorsWindow window(errors, &box);
         window.exec();
+        // Enter then answers the box instead of opening the list again.
+        if (QPushButton* answer = box.defaultButton())
+            answer->setFocus();
     });
 }
 
