@@ -1,9 +1,11 @@
 #include "app/DocumentErrorsWindow.h"
 
+#include "app/QtDialogs.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -200,11 +202,11 @@ bool DocumentErrorsWindow::saveCsv(const QString& path)
 
 void DocumentErrorsWindow::chooseAndSave()
 {
+    // The program's save dialog, proposing a name beside the document.
     const QFileInfo document(errors_->path);
-    const QString suggested =
-        document.dir().filePath(document.completeBaseName() + QStringLiteral("-erros.csv"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Erros"),
-                                                      suggested, QStringLiteral("CSV (*.csv)"));
+    const QString path = QtDialogs().saveFile(
+        QStringLiteral("CSV|*.csv"),
+        document.dir().filePath(document.completeBaseName() + QStringLiteral("-erros.csv")));
     if (!path.isEmpty())
         saveCsv(path);
 }

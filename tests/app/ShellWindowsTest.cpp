@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,44 +225,84 @@ TEST(QtDialogs, BoxesCarryTheMessageAndAnswerWithTheDefaultButton)
     }
 }
 
-// The file dialog speaks Portuguese, opens large enough to read its columns, and starts where
-// the last document was picked, in this run and the next.
-TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
+// The file dialog speaks Portuguese, opens large enough to read its columns, names included,
+// and starts where a file was last picked or saved, in this run and the next; before any, in
+// the person's folders, not the program's.
+TEST(QtDialogs, FileDialogsStartInTheLastFolderUsed)
 {
     ASSERT_TRUE(app::installPortuguese(*qApp));
+    app::loadTahoma();
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("documentos"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("planilhas"));
     const QString folder = dir.filePath("documentos");
-    const QString document = folder + "/contas-contabeis-01.xml";
+    const QString document =
+        folder + "/contas-correntes-03-gerado-novamente-pela-contabilidade.xml";
     QFile(document).open(QIODevice::WriteOnly);
+    QFile(folder + "/contas-correntes-03-enviado.xml").open(QIODevice::WriteOnly);
 
     app::QtDialogs dialogs;
     QString startedIn;
     QSize size;
     QStringList buttons, types;
+    int nameColumn = 0, longestName = 0;
     whenShown([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return;
+        startedIn = dialog->directory().absolutePath();
         size = dialog->size();
         buttons = buttonTexts(dialog);
         types.clear();
         for (const QFileInfo& entry :
              QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
             types << dialog->iconProvider()->type(entry);
-        dialog->selectFile(document);
-        static_cast<QDialog*>(dialog)->accept(); // as the Abrir button does
+        // Once the documents' folder is listed, the person reads the names, and cancels.
+        auto* list = dialog->findChild<QTreeView*>();
+        longestName = list->fontMetrics().horizontalAdvance(QFileInfo(document).fileName());
+        QObject::connect(
+            dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded, dialog,
+            [&, dialog, list](const QString& loaded) {
+                if (loaded != folder)
+                    return;
+                nameColumn = list->header()->sectionSize(0);
+                dialog->reject();
+            },
+            Qt::QueuedConnection);
+        dialog->setDirectory(folder);
     });
-    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), document);
+    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), "");
+    EXPECT_NE(startedIn, QDir::currentPath());
     EXPECT_GE(size.width(), 780);
     EXPECT_GE(size.height(), 500);
+    EXPECT_GT(nameColumn, longestName);
     EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join("|").toStdString();
     EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join("|").toStdString();
     EXPECT_TRUE(types.contains("Pasta")) << types.join("|").toStdString();
+
+    whenShown([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(document);
+            static_cast<QDialog*>(dialog)->accept(); // as the Abrir button does
+        }
+    });
+    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), document);
     EXPECT_EQ(app::QtDialogs::lastFolder(), folder);
 
-    // A new window's dialog (no previous name) starts there; cancelling gives nothing back.
+    // The save dialog proposes its name in that folder; saved elsewhere, a new window's open
+    // dialog (no previous name) starts where the file went.
+    QString proposed;
+    whenShown([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectFile(dir.filePath("planilhas/contas.xlsx"));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    EXPECT_EQ(dialogs.saveFile("Pasta de Trabalho do Excel|*.xlsx", "Contas Contábeis.xlsx"),
+              dir.filePath("planilhas/contas.xlsx"));
+    EXPECT_EQ(proposed, folder + "/Contas Contábeis.xlsx");
     whenShown([&](QWidget* modal) {
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             startedIn = dialog->directory().absolutePath();
@@ -267,10 +310,10 @@ TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
         }
     });
     EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), "");
-    EXPECT_EQ(startedIn, folder);
+    EXPECT_EQ(startedIn, dir.filePath("planilhas"));
     // Kept in the user's settings for the next run.
     EXPECT_EQ(QSettings("quintarelo", "quintarelo").value("fileDialog/lastFolder").toString(),
-              folder);
+              dir.filePath("planilhas"));
     EXPECT_TRUE(QFile::exists(dir.filePath("config/quintarelo/quintarelo.conf")));
 }
 
