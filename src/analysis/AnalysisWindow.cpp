@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -228,6 +229,30 @@ void AnalysisWindow::orderTabsAsRead()
     collect(layout_);
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabChain_ = chain;
+}
+
+// As an MDI child the window keeps Tab among its own controls; past its last one, or back past
+// its first, the main window's controls come next (the exit button, the toolbar), so the
+// keyboard reaches them too.
+bool AnalysisWindow::focusNextPrevChild(bool next)
+{
+    QWidget* const before = focusWidget();
+    const bool moved = QWidget::focusNextPrevChild(next);
+    auto* const child = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const qsizetype from = tabChain_.indexOf(before), to = tabChain_.indexOf(focusWidget());
+    const bool wrapped = from >= 0 && to >= 0 && (next ? to <= from : to >= from);
+    if (!child || !wrapped)
+        return moved;
+    for (QWidget* w = next ? child->nextInFocusChain() : child->previousInFocusChain();
+         w && w != child; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        const bool outside = !child->isAncestorOf(w) && !w->isAncestorOf(child);
+        if (outside && w->focusPolicy() & Qt::TabFocus && w->isVisible() && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return moved;
 }
 
 // Every title readable; names and contents as wide as the rows in view need.

@@ -55,6 +55,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // Where a window puts what is its own.
     void addUnderTitle(QWidget* widget);
@@ -94,6 +95,7 @@ private:
     QString lastChosenFile_;
     QHash<QObject*, QPushButton*> enterClicks_;
     QList<ColumnSize> columnSizes_;
+    QWidgetList tabChain_; // the controls Tab goes through, in reading order
     bool shown_ = false;
 };
 

@@ -61,7 +61,7 @@ TFrmAjuda::TFrmAjuda(QWidget* parent)
     BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
     BtnFechar->setGeometry(width - 69, 134, 61, 27);
     BtnFechar->setCursor(Qt::PointingHandCursor);
-    BtnFechar->setAutoDefault(false);
+    BtnFechar->setDefault(true); // Enter closes the window, as Escape does
     BtnFechar->setProperty("Tag", 99);
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -179,8 +179,9 @@ QWidget* TFrmCompara::createHeader()
     btnsair->setGeometry(258 - 47, 0, 47, 61);
     btnsair->setCursor(Qt::PointingHandCursor);
     btnsair->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    btnsair->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    // A dotted frame shows the keyboard's focus on the dark header.
+    btnsair->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                          "QToolButton:focus { border: 1px dotted white; }"));
     btnsair->setProperty("Tag", 99);
     connect(btnsair, &QToolButton::clicked, this, &TFrmCompara::btnsairClick);
     return header;

@@ -137,6 +137,9 @@ TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
     help.show();
     help.BtnFechar->click();
     EXPECT_FALSE(help.isVisible());
+    help.show();
+    QTest::keyClick(&help, Qt::Key_Return); // by keyboard alone
+    EXPECT_FALSE(help.isVisible());
 }
 
 // Runs action once the next modal window is on screen, as a person would act on it.
