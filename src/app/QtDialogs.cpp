@@ -108,6 +108,8 @@ public:
         return suffix.isEmpty() ? QStringLiteral("Arquivo")
                                 : QStringLiteral("Arquivo %1").arg(suffix);
     }
+    // The type of the program's files with the longest name.
+    static QString widestType() { return QStringLiteral("Arquivo XLSX"); }
 };
 
 // The name column of the file list is never narrower than this.
@@ -132,11 +134,15 @@ void readable(QFileDialog& dialog)
     const QString date = QLocale::system().toString(
         QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
     list->header()->resizeSection(3, list->fontMetrics().horizontalAdvance(date) + 24);
-    // The names whole once a folder is listed, as far as the other columns leave room: the
-    // documents of one month differ only at the end of their long names.
+    // The type column as wide as the types the list names ("Arquivo XLSX").
+    list->header()->resizeSection(
+        2, list->fontMetrics().horizontalAdvance(PortugueseFileTypes::widestType()) + 24);
+    // Sizes whole once a folder is listed, and the names as far as the other columns leave
+    // room: the documents of one month differ only at the end of their long names.
     if (auto* files = dialog.findChild<QFileSystemModel*>())
         QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
             QHeaderView* header = list->header();
+            list->resizeColumnToContents(1);
             const int others =
                 header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
             const int room = qMax(kNameColumn, list->viewport()->width() - others);

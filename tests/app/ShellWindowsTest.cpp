@@ -240,8 +240,7 @@ TEST(QtDialogs, FileDialogsStartInTheLastFolderUsed)
     ASSERT_TRUE(QDir(dir.path()).mkpath("documentos"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("planilhas"));
     const QString folder = dir.filePath("documentos");
-    const QString document =
-        folder + "/contas-correntes-03-gerado-novamente-pela-contabilidade.xml";
+    const QString document = folder + "/contas-correntes-03-gerado-novamente-final.xml";
     QFile(document).open(QIODevice::WriteOnly);
     QFile(folder + "/contas-correntes-03-enviado.xml").open(QIODevice::WriteOnly);
 
@@ -249,7 +248,7 @@ TEST(QtDialogs, FileDialogsStartInTheLastFolderUsed)
     QString startedIn;
     QSize size;
     QStringList buttons, types;
-    int nameColumn = 0, longestName = 0;
+    int nameColumn = 0, longestName = 0, cutColumns = 0;
     whenShown([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
@@ -270,6 +269,11 @@ TEST(QtDialogs, FileDialogsStartInTheLastFolderUsed)
                 if (loaded != folder)
                     return;
                 nameColumn = list->header()->sectionSize(0);
+                for (int column : {1, 2}) // size and type
+                    cutColumns += list->header()->sectionSize(column) <
+                                  list->header()->sectionSizeHint(column);
+                cutColumns += list->header()->sectionSize(2) <
+                              list->fontMetrics().horizontalAdvance("Arquivo XML");
                 dialog->reject();
             },
             Qt::QueuedConnection);
@@ -279,7 +283,9 @@ TEST(QtDialogs, FileDialogsStartInTheLastFolderUsed)
     EXPECT_NE(startedIn, QDir::currentPath());
     EXPECT_GE(size.width(), 780);
     EXPECT_GE(size.height(), 500);
+    EXPECT_GT(longestName, 250); // wider than the column would be
     EXPECT_GT(nameColumn, longestName);
+    EXPECT_EQ(cutColumns, 0);
     EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join("|").toStdString();
     EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join("|").toStdString();
     EXPECT_TRUE(types.contains("Pasta")) << types.join("|").toStdString();
