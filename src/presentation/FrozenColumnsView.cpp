@@ -9,6 +9,12 @@
 
 namespace presentation {
 
+namespace {
+
+constexpr int kCellSlack = 4;
+
+} // namespace
+
 FrozenColumnsView::FrozenColumnsView(QWidget* parent)
     : QTableView(parent), frozen_(new QTableView(this))
 {
@@ -110,6 +116,8 @@ void FrozenColumnsView::sizeColumn(int column, int narrowest, int widest)
             last = qMin(model()->rowCount(), first + 60) - 1;
         for (int row = first; row <= last; ++row)
             rows = qMax(rows, sizeHintForIndex(model()->index(row, column)).width());
+        // The grid line, and the fractions of pixels the cell's text is laid out with.
+        rows += kCellSlack;
     }
     const int title = horizontalHeader()->sectionSizeHint(column);
     setColumnWidth(column, std::max({narrowest, title, qMin(rows, widest)}));
