@@ -305,8 +305,9 @@ void AnalysisWindow::btnokClick()
         // Back to the first months, wherever the grid was scrolled before (after a clear, to
         // months that are empty now).
         DBGrid1->horizontalScrollBar()->setValue(0);
-    } else if (noFile)
+    } else if (noFile) {
         EdtArq1->setFocus();
+    }
     showSortIndicator();
 }
 
