@@ -24,7 +24,7 @@ set(run_time_packages
     "libqt6printsupport6 (${qt})" qt6-translations-l10n
     libfbclient2 firebird3.0-server-core
     libxerces-c3.2 libpugixml1v5 libxlsxwriter4
-    fonts-wine fonts-liberation)
+    fonts-wine fonts-dejavu-extra fonts-liberation)
 list(JOIN run_time_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 include(CPack)

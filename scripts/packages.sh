@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation
+    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra fonts-liberation
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libpugixml-dev libxerces-c-dev libxlsxwriter-dev
     libgtest-dev clang-format

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes screenshots of the program's windows on a virtual X server, as a user would see them:
-# the main window, the three analysis windows, the ledger window with a 100,000-record import
-# in progress, a question box, the file dialog and the help window.
+# the main window, the three analysis windows, a document failing validation and its list of
+# errors, the ledger window with a 100,000-record import in progress, the question before its
+# 25,000-page report and that report's preview, a question box, the file dialog and the help
+# window.
 #   scripts/screenshots.sh FOLDER [--no-wm] [LOCALE]     (LOCALE: pt_BR.UTF-8 by default)
 # Uses the build in build/ (targets quintarelo, quintarelo-demo, quintarelo-gendocs) and a demo
 # installation in a temporary folder; openbox manages the windows unless --no-wm is given.
@@ -30,8 +32,11 @@ trap cleanup EXIT
 
 build/tools/quintarelo-demo "$work/demo" "$PWD/tests/fixtures/xsd" >/dev/null
 install -m 755 build/src/app/quintarelo "$work/demo/program/quintarelo"
-build/tools/quintarelo-gendocs --kind ledger --year 2014 --month 4 --records 100000 \
+build/tools/quintarelo-gendocs --kind ledger --year 2014 --month 4 --records 100000 --realistic \
     --output "$work/ledger-100000.xml"
+# Two amounts the schema refuses.
+sed '0,/<SaldoFinal>/s//<SaldoFinal>X/; 0,/<SaldoInicial>1/s//<SaldoInicial>X1/' \
+    "$work/demo/documents/contas-contabeis-02.xml" >"$work/contas-contabeis-02-com-erros.xml"
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x900x24 -nolisten tcp 2>/dev/null)
 read -r display <&3
@@ -68,6 +73,17 @@ shot file-dialog
 xdotool key Escape; sleep 1
 xdotool mousemove --window "$main" 500 171 click 1
 sleep 0.5
+xdotool type --delay 1 "$work/contas-contabeis-02-com-erros.xml"
+click 840 171 2               # Inserir Dados
+xdotool key Left Return; sleep 3  # validate
+shot validation-failure
+xdotool key Tab Return; sleep 2   # Detalhes, by keyboard
+shot validation-details
+xdotool key Escape; sleep 1
+xdotool key Return; sleep 1       # OK, where the focus is back
+xdotool key Return; sleep 1       # Operação Cancelada
+xdotool mousemove --window "$main" 500 171 click 1
+xdotool key ctrl+a
 xdotool type --delay 1 "$work/ledger-100000.xml"
 click 840 171 2               # Inserir Dados
 shot question
@@ -89,6 +105,16 @@ sleep 1
 shot ledger-summary
 xdotool key Return; sleep 2
 shot ledger-imported
+click 1088 171 3              # Imprimir Dados
+shot long-report-question
+xdotool key Left Return       # Sim
+for _ in $(seq 180); do
+    xdotool search --onlyvisible --name "^Visualizar" >/dev/null 2>&1 && break
+    sleep 1
+done
+sleep 5
+shot long-report-preview
+xdotool key Escape; sleep 2
 click 202 90 2                # Contas Correntes
 shot current-account
 click 337 90 2                # Contas Correntes (Mesmo Mês)

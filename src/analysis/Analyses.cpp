@@ -67,6 +67,9 @@ QList<presentation::RowRule> findingColours()
 }
 
 const QString kOpenFilter = QStringLiteral("*.xml|*.xml");
+// Names and contents of the key columns widen to their texts as far as this: the months keep
+// most of the grid.
+constexpr int kWidestName = 360;
 
 } // namespace
 
@@ -80,7 +83,8 @@ const AnalysisDescription& ledgerAnalysis()
         .importKind = ImportKind::Month,
         .keys = {{QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 45},
                  {QStringLiteral("CONTACONTABIL"), QStringLiteral("Conta Contábil"), 84},
-                 {QStringLiteral("NOME_CONPLA"), QStringLiteral("Nome da Conta"), 200}},
+                 {QStringLiteral("NOME_CONPLA"), QStringLiteral("Nome da Conta"), 200, false,
+                  kWidestName}},
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("ENTIDADE, CONTACONTABIL, NOME_CONPLA"),
@@ -126,8 +130,10 @@ const AnalysisDescription& currentAccountAnalysis()
         .importKind = ImportKind::Month,
         .keys = {{QStringLiteral("TAG"), QStringLiteral("Tag"), 100},
                  {QStringLiteral("CONTA"), QStringLiteral("Conta"), 70},
-                 {QStringLiteral("NOME_COMPLA"), QStringLiteral("Nome da Conta"), 160},
-                 {QStringLiteral("CORRENTE"), QStringLiteral("Conteúdo da Tag"), 160},
+                 {QStringLiteral("NOME_COMPLA"), QStringLiteral("Nome da Conta"), 160, false,
+                  kWidestName},
+                 {QStringLiteral("CORRENTE"), QStringLiteral("Conteúdo da Tag"), 160, false,
+                  kWidestName},
                  {QStringLiteral("CAMPOS"), {}, 0, true}},
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
@@ -176,8 +182,8 @@ const AnalysisDescription& sameMonthAnalysis()
         .importKind = ImportKind::Slot,
         .keys = {{QStringLiteral("TAG"), {}, 100},
                  {QStringLiteral("CONTA"), {}, 70},
-                 {QStringLiteral("NOME_COMPLA"), {}, 160},
-                 {QStringLiteral("CORRENTE"), {}, 160},
+                 {QStringLiteral("NOME_COMPLA"), {}, 160, false, kWidestName},
+                 {QStringLiteral("CORRENTE"), {}, 160, false, kWidestName},
                  {QStringLiteral("CAMPOS"), {}, 0, true}},
         .groupColumns =
             [] {

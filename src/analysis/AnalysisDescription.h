@@ -28,6 +28,9 @@ struct ResultColumn {
     QString title;       // the column name when empty
     int width = 0;       // grid column width in pixels; the grid's default when 0
     bool hidden = false; // read but not shown in a grid column
+    // Names and contents: when the grid is filled the column widens to the longest text in
+    // view, up to this many pixels; 0 keeps the width.
+    int widest = 0;
 };
 
 // One analysis told as data: the window, the import, the batch command and the reports run it.

@@ -15,11 +15,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace analysis {
 namespace {
@@ -85,21 +88,28 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
                                                       : QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setFont(presentation::tahoma(8));
+    // Tab moves on to the next control; the arrows move between the cells.
+    DBGrid1->setTabKeyNavigation(false);
     QHeaderView* header = DBGrid1->horizontalHeader();
     header->setFont(presentation::tahoma(8));
-    header->setDefaultSectionSize(110);
     header->setSectionsClickable(description.sortOnTitleClick);
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->verticalHeader()->hide();
     for (int column = 0; column < results.fields().size(); ++column)
         DBGrid1->setColumnHidden(column, !results.fields()[column].shown());
+    constexpr int kDefaultWidth = 110;
     for (const ResultColumn& key : description.keys)
-        if (key.width > 0)
-            DBGrid1->setColumnWidth(results.fieldIndex(key.column), key.width);
-    for (int group = 1; group <= data::tableDef(description.table).groups; ++group)
-        if (const int width = description.groupWidth(group); width > 0)
-            for (const QString& base : description.groupColumns)
-                DBGrid1->setColumnWidth(results.fieldIndex(base + QString::number(group)), width);
+        if (!key.hidden) {
+            const int width = key.width > 0 ? key.width : kDefaultWidth;
+            columnSizes_.append({results.fieldIndex(key.column), width, qMax(width, key.widest)});
+        }
+    for (int group = 1; group <= data::tableDef(description.table).groups; ++group) {
+        const int width =
+            description.groupWidth(group) > 0 ? description.groupWidth(group) : kDefaultWidth;
+        for (const QString& base : description.groupColumns)
+            columnSizes_.append({results.fieldIndex(base + QString::number(group)), width, width});
+    }
+    sizeColumns();
     layout_->addWidget(DBGrid1, 1);
 
     // The description of the current row's finding, and the two views.
@@ -109,8 +119,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     QPalette red = DBText1->palette();
     red.setColor(QPalette::WindowText, presentation::colour::finding);
     DBText1->setPalette(red);
-    // Room above the capitals: the accents of "NÃO" rise above the face's ascent.
-    DBText1->setContentsMargins(8, 4, 8, 0);
+    DBText1->setContentsMargins(8, 0, 8, 0);
     layout_->addWidget(DBText1);
     auto* views = new QHBoxLayout;
     views->setContentsMargins(8, 0, 8, 6);
@@ -139,6 +148,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     connect(&view, &QAbstractItemModel::modelReset, this, &AnalysisWindow::showCurrentRow);
     connect(&view, &QAbstractItemModel::layoutChanged, this, &AnalysisWindow::showCurrentRow);
     connect(&view, &QAbstractItemModel::dataChanged, this, &AnalysisWindow::showCurrentRow);
+    connect(&analysis_, &Analysis::reopened, this, &AnalysisWindow::sizeColumns);
 }
 
 void AnalysisWindow::addUnderTitle(QWidget* widget)
@@ -198,11 +208,62 @@ void AnalysisWindow::showEvent(QShowEvent* event)
 
 void AnalysisWindow::FormShow()
 {
+    orderTabsAsRead();
     // Shown first, then read: a failed read leaves an empty grid and the message.
     if (!ui::runGuarded(this, [this] { analysis_.reopen(); }))
         return;
     analysis_.view().setIndexFieldNames(analysis_.description().baseOrder);
     showSortIndicator();
+}
+
+// The window and its subclass make their controls in no particular order; Tab follows the
+// layout, top to bottom and left to right, as the person reads the window.
+void AnalysisWindow::orderTabsAsRead()
+{
+    QWidgetList chain;
+    const std::function<void(QLayout*)> collect = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QWidget* widget = item->widget(); widget && widget->focusPolicy() & Qt::TabFocus)
+                chain << widget;
+            else if (item->layout())
+                collect(item->layout());
+        }
+    };
+    collect(layout_);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabChain_ = chain;
+}
+
+// As an MDI child the window keeps Tab among its own controls; past its last one, or back past
+// its first, the main window's controls come next (the exit button, the toolbar), so the
+// keyboard reaches them too.
+bool AnalysisWindow::focusNextPrevChild(bool next)
+{
+    QWidget* const before = focusWidget();
+    const bool moved = QWidget::focusNextPrevChild(next);
+    auto* const child = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const qsizetype from = tabChain_.indexOf(before), to = tabChain_.indexOf(focusWidget());
+    const bool wrapped = from >= 0 && to >= 0 && (next ? to <= from : to >= from);
+    if (!child || !wrapped)
+        return moved;
+    for (QWidget* w = next ? child->nextInFocusChain() : child->previousInFocusChain();
+         w && w != child; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        const bool outside = !child->isAncestorOf(w) && !w->isAncestorOf(child);
+        if (outside && w->focusPolicy() & Qt::TabFocus && w->isVisible() && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return moved;
+}
+
+// Every title readable; names and contents as wide as the rows in view need.
+void AnalysisWindow::sizeColumns()
+{
+    for (const ColumnSize& c : columnSizes_)
+        DBGrid1->sizeColumn(c.column, c.narrowest, c.widest);
 }
 
 void AnalysisWindow::showCurrentRow()
@@ -227,6 +288,7 @@ void AnalysisWindow::showSortIndicator()
         header->setSortIndicator(view.activeSortColumn(), view.activeSortDescending()
                                                               ? Qt::DescendingOrder
                                                               : Qt::AscendingOrder);
+    sizeColumns(); // the arrow needs room beside the title
 }
 
 void AnalysisWindow::EdtArq1ButtonClick()
@@ -246,6 +308,9 @@ void AnalysisWindow::btnokClick()
         // The import showed every row again: the buttons say so.
         RadioButton1->setChecked(true);
         DBGrid1->setCurrentIndex(analysis_.view().index(0, 0));
+        // Back to the first months, wherever the grid was scrolled before (after a clear, to
+        // months that are empty now).
+        DBGrid1->horizontalScrollBar()->setValue(0);
     } else if (noFile) {
         EdtArq1->setFocus();
     }

@@ -56,6 +56,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // Where a window puts what is its own.
     void addUnderTitle(QWidget* widget);
@@ -83,7 +84,17 @@ protected:
     data::TDM& dm_;
 
 private:
+    // A grid column's width: between the narrowest and the widest, as its title and the rows in
+    // view need.
+    struct ColumnSize {
+        int column;
+        int narrowest;
+        int widest;
+    };
+
     void FormShow();
+    void orderTabsAsRead();
+    void sizeColumns();
     void showCurrentRow();
     void showSortIndicator();
 
@@ -93,6 +104,8 @@ private:
     int filePanelButtons_; // index of "Inserir Dados" in the file panel
     QString lastChosenFile_;
     QHash<QObject*, QPushButton*> enterClicks_;
+    QList<ColumnSize> columnSizes_;
+    QWidgetList tabChain_; // the controls Tab goes through, in reading order
     bool shown_ = false;
 };
 

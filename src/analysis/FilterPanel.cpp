@@ -1,5 +1,7 @@
 #include "analysis/FilterPanel.h"
 
+#include "presentation/Palette.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +15,7 @@ QBoxLayout* row(QWidget* window, const QString& heading)
     layout->setContentsMargins(8, 0, 8, 0);
     if (!heading.isEmpty()) {
         auto* label = new QLabel(heading, window);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
+        label->setFont(presentation::tahoma(8, true));
         layout->addWidget(label);
     }
     return layout;

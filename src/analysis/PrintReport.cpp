@@ -4,6 +4,8 @@
 #include "data/DataModule.h"
 #include "presentation/ReportPreview.h"
 
+#include <QLocale>
+
 namespace analysis {
 
 void printReport(QWidget* parent, const presentation::ReportLayout& layout,
@@ -12,7 +14,16 @@ void printReport(QWidget* parent, const presentation::ReportLayout& layout,
     if (nothingToPrint(view, dm.env.dialogs))
         return;
     const presentation::ReportRenderer renderer(layout, view, readReportHeading(dm));
-    presentation::previewReport(parent, renderer, dm.env.waits);
+    if (const int pages = renderer.pageCount(); pages > kPagesWithoutAsking) {
+        const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages);
+        if (!dm.env.dialogs.askYesNo(
+                QStringLiteral("O relatório terá %1 páginas e pode demorar a ser montado.\r"
+                               "Deseja continuar?")
+                    .arg(count),
+                QStringLiteral("Atenção")))
+            return;
+    }
+    presentation::previewReport(parent, renderer, dm.env.dialogs, dm.env.waits);
 }
 
 } // namespace analysis

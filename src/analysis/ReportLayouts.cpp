@@ -52,8 +52,7 @@ ReportBand pageHeader(const QString& title, double addressTop, double taxNumberT
             ReportItem::heading(QStringLiteral("ENDERE"), 32.0, addressTop, 114.8, kArial10Bold),
             ReportItem::heading(QStringLiteral("CGC"), 32.0, taxNumberTop, 47.6, kArial10Bold),
             ReportItem::label(title, 32.0, 21.7, kArial10Bold),
-            ReportItem::label(QStringLiteral("Página:"), 263.0, 21.2, kArial8),
-            ReportItem::pageOfPages(274.4, 21.2, kArial8),
+            ReportItem::pageOfPages(QStringLiteral("Página:"), 263.0, 274.4, 21.2, kArial8),
         }};
 }
 

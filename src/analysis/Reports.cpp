@@ -44,7 +44,7 @@ std::optional<int> saveReportPdf(const QString& path, const presentation::Report
     if (nothingToPrint(view, dm.env.dialogs))
         return std::nullopt;
     const presentation::ReportRenderer renderer(layout, view, readReportHeading(dm));
-    auto progress = dm.env.waits.openPlain(QStringLiteral("Gerando Relatório..."));
+    auto progress = dm.env.waits.openPlain(presentation::kDrawingReport);
     presentation::writeReportPdf(path, renderer, progress.get());
     return renderer.pageCount();
 }

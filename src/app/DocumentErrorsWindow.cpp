@@ -1,11 +1,12 @@
 #include "app/DocumentErrorsWindow.h"
 
+#include "app/QtDialogs.h"
 #include "ui/Guard.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -203,11 +204,11 @@ bool DocumentErrorsWindow::saveCsv(const QString& path)
 
 void DocumentErrorsWindow::chooseAndSave()
 {
+    // The program's save dialog, proposing a name beside the document.
     const QFileInfo document(errors_->path);
-    const QString suggested =
-        document.dir().filePath(document.completeBaseName() + QStringLiteral("-erros.csv"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Erros"),
-                                                      suggested, QStringLiteral("CSV (*.csv)"));
+    const QString path = QtDialogs().saveFile(
+        QStringLiteral("CSV|*.csv"),
+        document.dir().filePath(document.completeBaseName() + QStringLiteral("-erros.csv")));
     if (!path.isEmpty())
         saveCsv(path);
 }
@@ -220,6 +221,9 @@ void addDetailsButton(QMessageBox& box, std::shared_ptr<const ui::DocumentErrors
     QObject::connect(details, &QPushButton::clicked, &box, [&box, errors] {
         DocumentErrorsWindow window(errors, &box);
         window.exec();
+        // Enter then answers the box instead of opening the list again.
+        if (QPushButton* answer = box.defaultButton())
+            answer->setFocus();
     });
 }
 

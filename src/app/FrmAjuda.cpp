@@ -26,7 +26,6 @@ TFrmAjuda::TFrmAjuda(QWidget* parent)
     setObjectName(QStringLiteral("FrmAjuda"));
     setWindowTitle(QStringLiteral("Ajuda"));
     setFont(presentation::tahoma(8));
-    setFixedSize(500, 169);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
@@ -52,11 +51,17 @@ TFrmAjuda::TFrmAjuda(QWidget* parent)
                                  "\"Limpar Dados\";"),
                   16, 105);
 
+    // Wide enough for its longest line, which the face's widths may carry past 500 pixels.
+    int width = 500;
+    for (const QLabel* label : {Label1, Label2, Label3, Label4, Label5})
+        width = qMax(width, label->geometry().right() + 1 + 16);
+    setFixedSize(width, 169);
+
     BtnFechar = new QPushButton(QStringLiteral("Fechar"), this);
     BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
-    BtnFechar->setGeometry(431, 134, 61, 27);
+    BtnFechar->setGeometry(width - 69, 134, 61, 27);
     BtnFechar->setCursor(Qt::PointingHandCursor);
-    BtnFechar->setAutoDefault(false);
+    BtnFechar->setDefault(true); // Enter closes the window, as Escape does
     BtnFechar->setProperty("Tag", 99);
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -20,6 +20,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,6 +62,34 @@ QIcon exitGlyph()
     icon.addPixmap(picture(QStringLiteral("sair_ativo.png")), QIcon::Active);
     return icon;
 }
+
+// A large toolbar button: the picture at the top and the caption right under it, so both fit
+// the 48 pixels the button is high (the style puts more room around them than that).
+class LargeToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton face;
+        initStyleOption(&face);
+        face.icon = QIcon();
+        face.text.clear();
+        painter.drawComplexControl(QStyle::CC_ToolButton, face); // hovered, pressed, focused
+        const QRect inner = rect().adjusted(1, 0, -1, -1);
+        QRect picture(QPoint(), face.iconSize); // the toolbar's
+        picture.moveCenter(inner.center());
+        picture.moveTop(inner.top());
+        icon().paint(&painter, picture, Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        painter.drawItemText(QRect(inner.left(), picture.bottom() + 1, inner.width(),
+                                   inner.bottom() - picture.bottom()),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, palette(),
+                             isEnabled(), text(), QPalette::ButtonText);
+    }
+};
 
 // Holds the main window's painting while a child is built and shown, released also when the
 // construction fails.
@@ -150,8 +180,9 @@ QWidget* TFrmCompara::createHeader()
     btnsair->setGeometry(258 - 47, 0, 47, 61);
     btnsair->setCursor(Qt::PointingHandCursor);
     btnsair->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    btnsair->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    // A dotted frame shows the keyboard's focus on the dark header.
+    btnsair->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                          "QToolButton:focus { border: 1px dotted white; }"));
     btnsair->setProperty("Tag", 99);
     connect(btnsair, &QToolButton::clicked, this, &TFrmCompara::btnsairClick);
     return header;
@@ -175,13 +206,15 @@ void TFrmCompara::createToolbar()
     const QIcon help(picture(QStringLiteral("ajuda.png")));
     const auto add = [&](const QString& name, const QString& caption, const QIcon& icon, int width,
                          void (TFrmCompara::*handler)()) {
-        auto* button = new QToolButton(toolbar);
+        auto* button = new LargeToolButton(toolbar);
         button->setObjectName(name);
         button->setText(caption);
         button->setIcon(icon);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
-        button->setFixedSize(width, 48);
+        // A caption wider than the button widens it rather than being cut short.
+        button->setFixedSize(qMax(width, button->sizeHint().width()), 48);
+        button->setToolTip(caption);
         connect(button, &QToolButton::clicked, this,
                 [this, handler] { ui::runGuarded(this, [&] { (this->*handler)(); }); });
         toolbar->addWidget(button);

@@ -35,6 +35,13 @@ int runProgram(TApplication& application, ui::UserDialogs& dialogs)
     const ui::Environment env{dialogs, waits, termination};
     settings::setExceptionHandlerInstaller(
         [&dialogs] { errors::installApplicationExceptionHandler(dialogs); });
+    // Without the installation's settings the start-up would only find an empty year.
+    if (!settings::settingsFileFound()) {
+        dialogs.inform(settings::settingsFileMissingMessage() +
+                           QStringLiteral("\rO Sistema será finalizado."),
+                       QStringLiteral("Erro"), ui::Icon::Error);
+        return 0;
+    }
 
     int result = 0;
     ui::runGuarded(&application, [&] {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
@@ -74,14 +75,28 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-// The folder of the last document picked, kept for the next dialog and the next run.
+// The folder of the last file picked or saved, kept for the next dialog and the next run.
 const QString kLastFolderKey = QStringLiteral("fileDialog/lastFolder");
-// The folder of the last file saved, apart: exports seldom go beside the documents read.
-const QString kLastSaveFolderKey = QStringLiteral("fileDialog/lastSaveFolder");
 
 QSettings userSettings()
 {
     return QSettings(QStringLiteral("quintarelo"), QStringLiteral("quintarelo"));
+}
+
+void keepFolderOf(const QString& file)
+{
+    userSettings().setValue(kLastFolderKey, QFileInfo(file).absolutePath());
+}
+
+// Where a dialog starts: the folder used last, else the person's documents folder (or home),
+// never wherever the program was started from.
+QString startFolder()
+{
+    const QString last = QtDialogs::lastFolder();
+    if (!last.isEmpty())
+        return last;
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return documents.exists() ? documents.path() : QDir::homePath();
 }
 
 // The file list's type column: Qt's Brazilian translation leaves it in English ("Folder",
@@ -96,7 +111,12 @@ public:
         return suffix.isEmpty() ? QStringLiteral("Arquivo")
                                 : QStringLiteral("Arquivo %1").arg(suffix);
     }
+    // The type of the program's files with the longest name.
+    static QString widestType() { return QStringLiteral("Arquivo XLSX"); }
 };
+
+// The name column of the file list is never narrower than this.
+constexpr int kNameColumn = 250;
 
 // Qt's own dialog, which speaks the program's language and can be sized; it opens large
 // enough to read the name, size, type and date columns.
@@ -110,12 +130,28 @@ void readable(QFileDialog& dialog)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize());
     dialog.resize(size);
+    auto* list = dialog.findChild<QTreeView*>();
+    if (!list)
+        return;
     // The date column as wide as a date of the user's locale (the file list writes them so).
-    if (auto* list = dialog.findChild<QTreeView*>()) {
-        const QString date = QLocale::system().toString(
-            QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
-        list->header()->resizeSection(3, list->fontMetrics().horizontalAdvance(date) + 24);
-    }
+    const QString date = QLocale::system().toString(
+        QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+    list->header()->resizeSection(3, list->fontMetrics().horizontalAdvance(date) + 24);
+    // The type column as wide as the types the list names ("Arquivo XLSX").
+    list->header()->resizeSection(
+        2, list->fontMetrics().horizontalAdvance(PortugueseFileTypes::widestType()) + 24);
+    // Sizes whole once a folder is listed, and the names as far as the other columns leave
+    // room: the documents of one month differ only at the end of their long names.
+    if (auto* files = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+            QHeaderView* header = list->header();
+            list->resizeColumnToContents(1);
+            const int others =
+                header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
+            const int room = qMax(kNameColumn, list->viewport()->width() - others);
+            list->resizeColumnToContents(0);
+            header->resizeSection(0, qBound(kNameColumn, header->sectionSize(0) + 8, room));
+        });
 }
 
 // The wait windows stay above every other window, in the middle of the screen where a box
@@ -183,27 +219,22 @@ ui::Answer QtDialogs::show(const Message& message)
 
 QString QtDialogs::openFile(const QString& filter, const QString& previous)
 {
-    QFileDialog dialog(nullptr, QString(), previous.isEmpty() ? lastFolder() : previous,
+    QFileDialog dialog(nullptr, QString(), previous.isEmpty() ? startFolder() : previous,
                        qtFilter(filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     readable(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return previous;
     const QString chosen = dialog.selectedFiles().constFirst();
-    userSettings().setValue(kLastFolderKey, QFileInfo(chosen).absolutePath());
+    keepFolderOf(chosen);
     return chosen;
 }
 
 QString QtDialogs::saveFile(const QString& filter, const QString& suggestedName)
 {
-    // A bare name is proposed in the folder of the last file saved, else in the person's
-    // documents folder (or home), not wherever the program was started from.
-    QString folder = userSettings().value(kLastSaveFolderKey).toString();
-    if (!QFileInfo(folder).isDir()) {
-        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        folder = documents.exists() ? documents.path() : QDir::homePath();
-    }
-    QFileDialog dialog(nullptr, QString(), QDir(folder).filePath(suggestedName), qtFilter(filter));
+    // A bare name is proposed in the folder used last; a path where it says.
+    QFileDialog dialog(nullptr, QString(), QDir(startFolder()).filePath(suggestedName),
+                       qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without an extension takes the chosen filter's, before the dialog asks
     // whether to replace a file of that name. "Pasta (*.xlsx)" → "xlsx".
@@ -219,7 +250,7 @@ QString QtDialogs::saveFile(const QString& filter, const QString& suggestedName)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
-    userSettings().setValue(kLastSaveFolderKey, QFileInfo(chosen).absolutePath());
+    keepFolderOf(chosen);
     return chosen;
 }
 

@@ -10,9 +10,9 @@ public:
     ui::Answer show(const Message& message) override;
     // Filters as "description|mask" pairs ("XML|*.XML", "*.xml|*.xml"); a cancelled dialog keeps
     // the previous file name, as the analysis windows expect. Without a previous name the dialog
-    // starts in the folder of the last document picked, in this run or an earlier one.
+    // starts in the folder of the last file picked or saved, in this run or an earlier one.
     QString openFile(const QString& filter, const QString& previous) override;
-    // A name typed without an extension takes the one of the chosen filter.
+    // Starts there too. A name typed without an extension takes the one of the chosen filter.
     QString saveFile(const QString& filter, const QString& suggestedName) override;
     QString selectFolder() override;
     void beep() override;

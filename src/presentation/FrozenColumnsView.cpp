@@ -1,13 +1,25 @@
 #include "presentation/FrozenColumnsView.h"
 
+#include "presentation/GridHeader.h"
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace presentation {
+
+namespace {
+
+constexpr int kCellSlack = 4;
+
+} // namespace
 
 FrozenColumnsView::FrozenColumnsView(QWidget* parent)
     : QTableView(parent), frozen_(new QTableView(this))
 {
+    setHorizontalHeader(new GridHeader(this));
+    frozen_->setHorizontalHeader(new GridHeader(frozen_));
     frozen_->setObjectName(QStringLiteral("frozenColumns"));
     frozen_->setFocusPolicy(Qt::NoFocus);
     frozen_->setFrameShape(QFrame::NoFrame);
@@ -84,6 +96,33 @@ void FrozenColumnsView::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int hidden = frozenWidth() - visualRect(index).left();
     if (hidden > 0)
         sideways->setValue(sideways->value() - hidden);
+}
+
+void FrozenColumnsView::sizeColumn(int column, int narrowest, int widest)
+{
+    int rows = 0;
+    if (widest > narrowest && model()) {
+        // The rows in view; the first screenful when the view has not been laid out yet.
+        const int first = qMax(0, rowAt(0));
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0)
+            last = qMin(model()->rowCount(), first + 60) - 1;
+        for (int row = first; row <= last; ++row)
+            rows = qMax(rows, sizeHintForIndex(model()->index(row, column)).width());
+        // The grid line, and the fractions of pixels the cell's text is laid out with.
+        rows += kCellSlack;
+    }
+    const int title = horizontalHeader()->sectionSizeHint(column);
+    setColumnWidth(column, std::max({narrowest, title, qMin(rows, widest)}));
+}
+
+void FrozenColumnsView::keyPressEvent(QKeyEvent* event)
+{
+    QTableView::keyPressEvent(event);
+    // The cell moves into the frozen columns, which are in view already; the months scroll
+    // back to the first one as well.
+    if (event->key() == Qt::Key_Home)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 void FrozenColumnsView::resizeEvent(QResizeEvent* event)

@@ -6,8 +6,9 @@ namespace presentation {
 
 // A table view whose first columns stay in view while the others scroll sideways: a second
 // view laid over the left edge shows those columns of the same model, shares the selection,
-// paints with the same kind of item delegate, and scrolls up and down in step. Clicks on its titles
-// reach this view's header as sectionClicked, and it shows this view's sort indicator.
+// paints with the same kind of item delegate, and scrolls up and down in step. Clicks on its
+// titles reach this view's header as sectionClicked, and it shows this view's sort indicator.
+// Both title rows are GridHeaders. Home scrolls back to the first columns.
 class FrozenColumnsView : public QTableView {
     Q_OBJECT
 public:
@@ -31,7 +32,12 @@ public:
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // The column as wide as its title, and as the longest text among the rows in view as far
+    // as `widest` pixels allow, never narrower than `narrowest`.
+    void sizeColumn(int column, int narrowest, int widest);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 

@@ -38,11 +38,15 @@ inline const QColor moneyGreen(192, 220, 192);
 // The program's face, sized in pixels from points at 96 dots per inch, rounded to whole pixels
 // (8 pt is 11 pixels): the windows' fixed widths were measured at that size, so captions keep
 // fitting them on any screen. For the screen only; printed pages size in points.
-// Where Tahoma is missing, a condensed face keeps the captions within those widths.
+// Where Tahoma is missing, a condensed face keeps the captions within those widths. Bold text
+// is DejaVu Sans Condensed Bold: the bold Tahoma at hand draws strokes no heavier than the
+// regular face's, and the condensed DejaVu is as wide as it and truly bold.
 inline QFont tahomaPixels(int pixelSize, bool bold = false)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans Narrow")});
+    font.setFamilies(
+        bold ? QStringList{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Tahoma")}
+             : QStringList{QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans Narrow")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

@@ -73,9 +73,12 @@ ReportItem ReportItem::rowText(std::function<QString(const ReportRow&)> rule, do
     return item;
 }
 
-ReportItem ReportItem::pageOfPages(double left, double top, const ReportFont& font)
+ReportItem ReportItem::pageOfPages(const QString& caption, double left, double numberLeft,
+                                   double top, const ReportFont& font)
 {
-    return textItem(Kind::PageOfPages, {}, left, top, 0, font);
+    ReportItem item = textItem(Kind::PageOfPages, caption, left, top, 0, font);
+    item.numberLeft = numberLeft;
+    return item;
 }
 
 ReportItem ReportItem::line(double left, double top, double width, double weight)

@@ -47,7 +47,7 @@ struct ReportItem {
         RowField,    // a field of the row being printed
         HeadingText, // a named text of the report heading
         RowText,     // a text the layout's rule computes from the row
-        PageOfPages, // "3 de 12"
+        PageOfPages, // a caption, then "3 de 12"
         Line,        // horizontal line
         Bar,         // filled rectangle without outline
         Picture,     // the heading's picture, stretched to the box
@@ -56,9 +56,14 @@ struct ReportItem {
     Kind kind = Kind::Label;
     double left = 0;
     double top = 0;
-    double width = 0;  // texts: 0 prints the whole text; otherwise it is cut to the width
+    // Texts: 0 prints the whole text, as far as the right margin; otherwise it is cut to the
+    // width.
+    double width = 0;
     double height = 0; // bars and pictures
-    QString text;      // Label: the text; RowField and HeadingText: the name
+    QString text;      // Label and PageOfPages: the text; RowField and HeadingText: the name
+    // PageOfPages: where "N de M" starts. Caption and number move left together as far as a
+    // long number needs to end at the right margin.
+    double numberLeft = 0;
     std::function<QString(const ReportRow&)> rule; // RowText
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft; // within the width
@@ -73,7 +78,8 @@ struct ReportItem {
                               const ReportFont& font);
     static ReportItem rowText(std::function<QString(const ReportRow&)> rule, double left,
                               double top, const ReportFont& font);
-    static ReportItem pageOfPages(double left, double top, const ReportFont& font);
+    static ReportItem pageOfPages(const QString& caption, double left, double numberLeft,
+                                  double top, const ReportFont& font);
     static ReportItem line(double left, double top, double width, double weight);
     static ReportItem bar(double left, double top, double width, double height, const QColor& fill);
     static ReportItem picture(double left, double top, double width, double height);

@@ -84,7 +84,8 @@ public:
     Painter(const ReportRenderer& report, QPainter& painter, QPagedPaintDevice& device, int pages,
             ui::Progress* progress)
         : report_(report), set_(report.view_.resultSet()), painter_(painter), device_(device),
-          pages_(pages), xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4)
+          pages_(pages), xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4),
+          rightMargin_(device.pageLayout().paintRect(QPageLayout::Millimeter).width())
     {
         const ReportLayout& l = report.layout_;
         for (const ReportBand* band :
@@ -154,9 +155,15 @@ private:
             if (row >= 0)
                 drawText(item, prepared, top, item.rule(ReportRow(report_.view_, row)));
             break;
-        case Kind::PageOfPages:
-            drawText(item, prepared, top, QStringLiteral("%1 de %2").arg(page_).arg(pages_));
+        case Kind::PageOfPages: {
+            const QString number = QStringLiteral("%1 de %2").arg(page_).arg(pages_);
+            const double numberEnd =
+                item.numberLeft + prepared.metrics.horizontalAdvance(number) / xScale_;
+            const double shift = qMax(0.0, numberEnd - rightMargin_);
+            drawText(item, prepared, top, item.text, item.left - shift);
+            drawText(item, prepared, top, number, item.numberLeft - shift);
             break;
+        }
         case Kind::Line: {
             const QRectF r = box(item, top);
             // Points to device pixels: 72 points to the inch.
@@ -177,22 +184,28 @@ private:
 
     void drawText(const ReportItem& item, const Prepared& prepared, double top, QString text)
     {
+        drawText(item, prepared, top, std::move(text), item.left);
+    }
+
+    // The text at `left` millimetres instead of the item's own left.
+    void drawText(const ReportItem& item, const Prepared& prepared, double top, QString text,
+                  double left)
+    {
         if (text.isEmpty())
             return;
         const QFontMetricsF& metrics = prepared.metrics;
-        double x = item.left * xScale_;
-        if (item.width > 0) {
-            const double width = item.width * xScale_;
-            double advance = metrics.horizontalAdvance(text);
-            if (advance > width) {
-                text = metrics.elidedText(text, Qt::ElideRight, width);
-                advance = metrics.horizontalAdvance(text);
-            }
-            if (item.alignment & Qt::AlignRight)
-                x += width - advance;
-            else if (item.alignment & Qt::AlignHCenter)
-                x += (width - advance) / 2;
+        double x = left * xScale_;
+        // A text without a width of its own ends at the right margin at the latest.
+        const double width = (item.width > 0 ? item.width : rightMargin_ - left) * xScale_;
+        double advance = metrics.horizontalAdvance(text);
+        if (advance > width + kSlack) { // a number moved to end at the margin fits exactly
+            text = metrics.elidedText(text, Qt::ElideRight, width);
+            advance = metrics.horizontalAdvance(text);
         }
+        if (item.width > 0 && item.alignment & Qt::AlignRight)
+            x += width - advance;
+        else if (item.width > 0 && item.alignment & Qt::AlignHCenter)
+            x += (width - advance) / 2;
         painter_.setFont(prepared.font);
         painter_.setPen(item.font.color);
         painter_.drawText(QPointF(x, (top + item.top) * yScale_ + metrics.ascent()), text);
@@ -205,6 +218,7 @@ private:
     const int pages_;
     const double xScale_; // device pixels per millimetre
     const double yScale_;
+    const double rightMargin_; // millimetres from the left margin
     std::unordered_map<const ReportBand*, std::vector<Prepared>> prepared_;
     int page_ = 0;
     std::optional<ui::PercentDone> percent_;

@@ -46,6 +46,9 @@ private:
     int groupColumn_;
 };
 
+// The wait window's text while the pages are drawn.
+inline const QString kDrawingReport = QStringLiteral("Gerando Relatório...");
+
 // Writes the report into a PDF file. Raises ui::Error when the file cannot be written.
 void writeReportPdf(const QString& path, const ReportRenderer& renderer,
                     ui::Progress* progress = nullptr);

@@ -21,6 +21,7 @@ namespace {
 // a value is written as text instead.
 constexpr qint64 kLargestExactNumber = 999'999'999'999'999;
 constexpr int kNarrowestColumn = 8;
+constexpr uint8_t kA4 = 9; // the spreadsheet's paper code
 constexpr int kWidestColumn = 60;
 
 [[noreturn]] void fail(const QString& cause)
@@ -185,6 +186,12 @@ QByteArray workbook(const ResultView& view, const SheetLayout& layout)
         }
         worksheet_freeze_panes(sheet, 1, layout.frozenColumns);
         check(worksheet_autofilter(sheet, 0, 0, view.rowCount(), lastColumn));
+        // Printed as the reports are, on A4 in landscape; every column on the page's width,
+        // as many pages down as the rows need, the titles on each.
+        worksheet_set_paper(sheet, kA4);
+        worksheet_set_landscape(sheet);
+        worksheet_fit_to_pages(sheet, 1, 0);
+        check(worksheet_repeat_rows(sheet, 0, 0));
 
         for (int row = 0; row < view.rowCount(); ++row) {
             const int sheetRow = row + 1;

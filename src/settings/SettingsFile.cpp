@@ -93,6 +93,17 @@ QString configuredYear()
     return IniFile::inFolder(programFolder(), kSettingsFile).value(kSection, QStringLiteral("Ano"));
 }
 
+bool settingsFileFound()
+{
+    return fileExists(programFolder(), kSettingsFile);
+}
+
+QString settingsFileMissingMessage()
+{
+    return QStringLiteral("Arquivo %1 não encontrado na pasta do programa (%2).")
+        .arg(kSettingsFile, programFolder());
+}
+
 KeldSettings KeldSettings::read()
 {
     struct Key {

@@ -18,6 +18,11 @@ QString LOCALIZA_INI(const QString& fileName);
 // Key "Ano" of the program folder's KELD.INI, never of the per-user copy.
 QString configuredYear();
 
+// Whether the program folder holds KELD.INI (its name compared without regard to case).
+bool settingsFileFound();
+// What to say when it does not: the file and where it was looked for.
+QString settingsFileMissingMessage();
+
 // The keys of KELD.INI that locate the databases, with their defaults and fallbacks applied.
 struct KeldSettings {
     QString ano;

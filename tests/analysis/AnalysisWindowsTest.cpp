@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using documents::balance;
@@ -298,6 +299,29 @@ TEST_F(SameMonthWindow, SlotsCaptionsAndTheComparison)
     EXPECT_EQ(grid()->rowCount(), 0);
     QTest::mouseClick(frm->RzBitBtn3, Qt::LeftButton);
     EXPECT_EQ(seams.dialogs.shown.back().text, "Não há informações para Imprimir!!!");
+}
+
+// Tab follows the reading order of each window, through its own controls too.
+TEST_F(CurrentAccountWindow, TabGoesThroughTheTagListAndTheFilters)
+{
+    const QWidgetList reading{frm->EdtArq1,     frm->findChild<QToolButton*>(),
+                              frm->btnok,       frm->RzBitBtn1,
+                              frm->RzBitBtn3,   frm->BtnExportar,
+                              frm->cbtag,       frm->EdtConta,
+                              frm->EdtNome,     frm->EdtTag,
+                              frm->BTNFILTRAR,  frm->DBGrid1,
+                              frm->RadioButton1};
+    EXPECT_EQ(tabWalk(*frm, reading.size()), reading);
+}
+
+TEST_F(SameMonthWindow, TabReachesTheSlotListBeforeTheButtons)
+{
+    const QWidgetList reading{frm->EdtArq1,      frm->findChild<QToolButton*>(),
+                              frm->CbTipo,       frm->btnok,
+                              frm->RzBitBtn1,    frm->RzBitBtn3,
+                              frm->BtnExportar,  frm->DBGrid1,
+                              frm->RadioButton1, frm->EdtArq1};
+    EXPECT_EQ(tabWalk(*frm, reading.size()), reading);
 }
 
 // "Exportar Planilha" of the two current-account windows: their sheets keep their key columns

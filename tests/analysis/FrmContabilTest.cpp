@@ -8,13 +8,16 @@
 #include "support/PreviewProbe.h"
 #include "support/SheetReader.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using analysis::TFrmContabil;
@@ -259,4 +262,69 @@ TEST_F(LedgerWindow, ExportWritesTheRowsTheGridShows)
     EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF"
                                     "Entidade;Conta Contábil;Nome da Conta;"));
     EXPECT_TRUE(lines[1].startsWith("12345;" + code(3) + ";")) << lines[1].toStdString();
+}
+
+// Tab walks through every control as the window reads, the filters and the views included, and
+// goes on past the grid; the arrows move within the grid and between the two views.
+TEST_F(LedgerWindow, TabGoesThroughEveryControlInReadingOrder)
+{
+    auto* browse = frm->findChild<QToolButton*>();
+    const QWidgetList reading{frm->EdtArq1,   browse,           frm->btnok,       frm->RzBitBtn1,
+                              frm->RzBitBtn3, frm->BtnExportar, frm->EdtEntidade, frm->EdtConta,
+                              frm->EdtNome,   frm->BTNFILTRAR,  frm->DBGrid1,     frm->RadioButton1,
+                              frm->EdtArq1};
+    const QWidgetList walked = tabWalk(*frm, reading.size());
+    EXPECT_EQ(walked, reading);
+
+    frm->DBGrid1->setFocus();
+    frm->DBGrid1->setCurrentIndex(grid()->index(0, 0));
+    QTest::keyClick(frm->DBGrid1, Qt::Key_Right);
+    QTest::keyClick(frm->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(frm->DBGrid1->currentIndex(), grid()->index(1, 1));
+
+    // The checked view is the group's stop; an arrow moves to the other one and shows it.
+    frm->RadioButton1->setFocus();
+    QTest::keyClick(frm->RadioButton1, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), frm->RadioButton2);
+    EXPECT_TRUE(frm->RadioButton2->isChecked());
+    EXPECT_EQ(grid()->rowCount(), 1); // the one "DF" row
+}
+
+// Names read whole: the name column widens to the longest name in view when the grid fills,
+// within its widest; every title fits its column, the sorted one with its arrow.
+TEST_F(LedgerWindow, ColumnsFitTheNamesInViewAndEveryTitle)
+{
+    const int nameColumn = frm->analysis().CdsCompara().fieldIndex("NOME_CONPLA");
+    const QFontMetrics metrics(frm->DBGrid1->font());
+    int longest = 0;
+    for (const QString& name : column("NOME_CONPLA"))
+        longest = qMax(longest, metrics.horizontalAdvance(name));
+    ASSERT_GT(longest, 200); // wider than the column's own width
+    EXPECT_GE(frm->DBGrid1->columnWidth(nameColumn), qMin(longest, 360));
+    EXPECT_LE(frm->DBGrid1->columnWidth(nameColumn), 360);
+
+    QHeaderView* header = frm->DBGrid1->horizontalHeader();
+    emit header->sectionClicked(frm->analysis().CdsCompara().fieldIndex("SALDOFINAL1"));
+    for (int c = 0; c < grid()->columnCount(); ++c) {
+        if (!frm->DBGrid1->isColumnHidden(c)) {
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+        }
+    }
+}
+
+// After a clear the grid may stay scrolled to months that are empty now; the next import shows
+// the first ones again.
+TEST_F(LedgerWindow, AnImportScrollsBackToTheFirstMonths)
+{
+    QScrollBar* sideways = frm->DBGrid1->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    seams.dialogs.answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(frm->RzBitBtn1, Qt::LeftButton);
+    ASSERT_GT(sideways->value(), 0);
+    DocumentOptions january;
+    january.month = 1;
+    january.records = 8;
+    importThroughButton(january);
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_EQ(frm->DBGrid1->currentIndex(), grid()->index(0, 0));
 }

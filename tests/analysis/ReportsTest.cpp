@@ -12,11 +12,13 @@
 #include "support/ScriptedDialogs.h"
 #include "support/UserLocale.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFontInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -322,6 +324,45 @@ TEST_F(Reports, LogoGroupBarAndRedFindingStandWhereTheLayoutPutsThem)
     EXPECT_EQ(redElsewhere, 0);
 }
 
+// The ledger layout with one row on each page, for reports of many pages from few rows.
+presentation::ReportLayout onePagePerRow()
+{
+    presentation::ReportLayout layout = analysis::ledgerReport();
+    layout.detail.height = 150.0;
+    return layout;
+}
+
+// Page caption and number where the layout puts them, and both inside the right margin
+// (290.65 mm from the paper's left edge) whatever the page count: a long number moves them
+// left together.
+TEST_F(Reports, PageNumbersStayInsideTheMarginsAtAnyPageCount)
+{
+    const auto pageNumberWords = [](const PrintedPdf& pdf, int page, const QString& number) {
+        const QList<QRectF> found = pdf.find(page, "Página: " + number);
+        EXPECT_EQ(found.size(), 1) << number.toStdString();
+        return found.value(0);
+    };
+    const double rightMargin = 297.0 - 6.35;
+
+    const Result one(analysis::ledgerAnalysis(), {ledgerRow(1, "100000001")});
+    const QRectF few = pageNumberWords(print(analysis::ledgerReport(), one), 1, "1 de 1");
+    EXPECT_NEAR(few.left(), 6.35 + 263.0, 0.3);
+    EXPECT_LT(few.right(), rightMargin);
+
+    QList<Row> rows;
+    for (int i = 1; i <= 10000; ++i)
+        rows << ledgerRow(1, QString::number(100000000 + i));
+    const Result many(analysis::ledgerAnalysis(), rows);
+    const PrintedPdf pdf = print(onePagePerRow(), many);
+    for (const auto& [page, number] : {std::pair{1, QString("1 de 10000")},
+                                       {9999, QString("9999 de 10000")},
+                                       {10000, QString("10000 de 10000")}}) {
+        const QRectF at = pageNumberWords(pdf, page, number);
+        EXPECT_LE(at.right(), rightMargin) << number.toStdString();
+        EXPECT_GT(at.right(), rightMargin - 2.0) << number.toStdString(); // moved no further
+    }
+}
+
 TEST(ReportFonts, ArialAndTimesNewRomanMapToTheirLiberationFaces)
 {
     EXPECT_EQ(QFontInfo(presentation::reportFont({"Arial", 8})).family(), "Liberation Sans");
@@ -422,4 +463,74 @@ TEST_F(PrintingOnAnInstallation, PrintReportPreviewsOrRefusesAndPresetsPdfWhereT
     ASSERT_EQ(seams.dialogs.shown.size(), 1u);
     EXPECT_EQ(seams.dialogs.shown[0].text,
               QString::fromUtf8("Não há informações para Imprimir!!!"));
+}
+
+// A report of more pages than the preview should build unasked says how many it will have;
+// No (the default) shows nothing.
+TEST_F(PrintingOnAnInstallation, ALongReportSaysItsPageCountFirstAndGoesOnOnlyOnYes)
+{
+    const auto rows = [](int count) {
+        QList<Row> out;
+        for (int i = 1; i <= count; ++i)
+            out << ledgerRow(1, QString::number(100000000 + i));
+        return out;
+    };
+    const Result asked(analysis::ledgerAnalysis(), rows(analysis::kPagesWithoutAsking + 1));
+    testing_support::PreviewProbe stopped;
+    stopped.arm();
+    analysis::printReport(nullptr, onePagePerRow(), *asked.view, *dm);
+    QApplication::processEvents();
+    EXPECT_FALSE(stopped.opened);
+    ASSERT_EQ(seams.dialogs.shown.size(), 1u);
+    const auto& question = seams.dialogs.shown[0];
+    EXPECT_EQ(question.text, QString::fromUtf8("O relatório terá 501 páginas e pode demorar a ser "
+                                               "montado.\rDeseja continuar?"));
+    EXPECT_EQ(question.caption, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, ui::Answer::No);
+
+    seams.dialogs.answers.push_back(ui::Answer::Yes);
+    testing_support::PreviewProbe wanted;
+    wanted.arm();
+    analysis::printReport(nullptr, onePagePerRow(), *asked.view, *dm);
+    ASSERT_TRUE(wanted.opened);
+    EXPECT_EQ(wanted.pages, analysis::kPagesWithoutAsking + 1);
+
+    const Result unasked(analysis::ledgerAnalysis(), rows(analysis::kPagesWithoutAsking));
+    testing_support::PreviewProbe shown;
+    shown.arm();
+    analysis::printReport(nullptr, onePagePerRow(), *unasked.view, *dm);
+    EXPECT_TRUE(shown.opened);
+    EXPECT_EQ(seams.dialogs.shown.size(), 2u);
+}
+
+// "Salvar PDF" in the preview writes the report where the person says and tells where.
+TEST_F(PrintingOnAnInstallation, SalvarPdfInThePreviewWritesTheFileAndSaysWhere)
+{
+    const Result result(analysis::ledgerAnalysis(),
+                        {ledgerRow(1, "100000001"), ledgerRow(2, "100000002")});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("analise.pdf");
+    seams.dialogs.saveFiles.push_back(path);
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        if (auto* save = preview->findChild<QAction*>("SalvarPdf")) {
+            EXPECT_EQ(save->text(), "Salvar PDF");
+            save->trigger();
+            saved = true;
+        }
+        preview->reject();
+    });
+    analysis::printReport(nullptr, analysis::ledgerReport(), *result.view, *dm);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(seams.dialogs.suggestedNames.back(), "Report.pdf");
+    const QStringList pages = PrintedPdf(path).pages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("100000002"));
+    ASSERT_FALSE(seams.dialogs.shown.empty());
+    EXPECT_EQ(seams.dialogs.shown.back().text, QString::fromUtf8("Relatório salvo em:\r") + path);
+    EXPECT_EQ(seams.dialogs.shown.back().icon, ui::Icon::Information);
 }

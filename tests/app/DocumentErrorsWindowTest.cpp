@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,29 +104,35 @@ TEST(DocumentErrorsWindow, AFileThatCannotBeWrittenIsSaidSo)
 }
 
 // The box of a failed validation keeps its message and gains "Detalhes", which opens the list
-// and leaves the box open behind it.
+// and leaves the box open behind it; once the list is closed, Enter answers the box.
 TEST(DocumentErrorsWindow, DetailsOpensTheListBesideTheMessage)
 {
     app::QtDialogs dialogs;
     QStringList buttons;
     int listedRows = -1;
-    bool boxStillOpen = false;
+    int listings = 0;
+    bool focusBackOnOk = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* list = qobject_cast<app::DocumentErrorsWindow*>(modal)) {
+            ++listings;
             listedRows = list->table->model()->rowCount();
             list->closeButton->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (listedRows < 0) {
+            if (listings == 0) {
                 for (QAbstractButton* b : box->buttons())
                     buttons << b->text();
                 for (QAbstractButton* b : box->buttons())
-                    if (b->text() == "Detalhes")
-                        QTimer::singleShot(0, b, &QAbstractButton::click);
+                    if (b->text() == "Detalhes") // pressed as a person does: it takes the focus
+                        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            } else if (listings == 1) {
+                focusBackOnOk = box->focusWidget() == box->defaultButton();
+                QTimer::singleShot(0, box, [box] {
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+                });
             } else {
-                boxStillOpen = true;
-                box->defaultButton()->click();
+                box->defaultButton()->click(); // Enter opened the list again
             }
         }
     });
@@ -136,5 +143,6 @@ TEST(DocumentErrorsWindow, DetailsOpensTheListBesideTheMessage)
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"Detalhes", "OK"}));
     EXPECT_EQ(listedRows, 3);
-    EXPECT_TRUE(boxStillOpen);
+    EXPECT_TRUE(focusBackOnOk);
+    EXPECT_EQ(listings, 1);
 }

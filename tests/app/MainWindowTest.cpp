@@ -1,3 +1,4 @@
+#include "analysis/AnalysisWindow.h"
 #include "analysis/FrmContaCorrente.h"
 #include "analysis/FrmContabil.h"
 #include "analysis/FrmCorrenteMes.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,7 +270,12 @@ TEST_F(MainWindow, ToolbarLayoutAndTheHelpButtonOpeningTheHelpModally)
                  {frm->RzToolButton4, "Auda", 87}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->text(), c.caption);
-        EXPECT_EQ(c.button->size(), QSize(c.width, 48));
+        EXPECT_EQ(c.button->toolTip(), c.caption);
+        EXPECT_EQ(c.button->height(), 48);
+        // The width given, or the caption's whole width where that is more.
+        const int caption = c.button->fontMetrics().horizontalAdvance(c.caption);
+        EXPECT_GE(c.button->width(), qMax(c.width, caption)) << c.caption.toStdString();
+        EXPECT_LE(c.button->width(), qMax(c.width, caption + 20)) << c.caption.toStdString();
         EXPECT_EQ(c.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
 
@@ -286,6 +293,35 @@ TEST_F(MainWindow, ToolbarLayoutAndTheHelpButtonOpeningTheHelpModally)
     frm->RzToolButton4->click();
     EXPECT_TRUE(helpWasModal);
     EXPECT_TRUE(frm->findChildren<app::TFrmAjuda*>().isEmpty()); // destroyed when closed
+}
+
+// With an analysis window open the keyboard still goes round the whole main window as it
+// reads: the exit button, the toolbar, then the analysis window's controls; backwards as well.
+TEST_F(MainWindow, TabGoesRoundTheMainWindowThroughTheAnalysisWindow)
+{
+    frm->FormCreate();
+    frm->show();
+    QApplication::setActiveWindow(frm.get());
+    frm->RzToolButton1Click();
+    auto* ledger =
+        qobject_cast<analysis::AnalysisWindow*>(frm->mdiArea->currentSubWindow()->widget());
+    ASSERT_TRUE(ledger);
+    const QWidgetList reading{ledger->RadioButton1, frm->btnsair,       frm->RzToolButton1,
+                              frm->RzToolButton2,   frm->RzToolButton3, frm->RzToolButton4,
+                              ledger->EdtArq1};
+    const auto walk = [](QWidget* from, Qt::Key key, qsizetype stops) {
+        from->setFocus();
+        QWidgetList walked{QApplication::focusWidget()};
+        while (walked.size() < stops) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            walked << QApplication::focusWidget();
+        }
+        return walked;
+    };
+    EXPECT_EQ(walk(ledger->RadioButton1, Qt::Key_Tab, reading.size()), reading);
+    QWidgetList backwards = reading;
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(walk(ledger->EdtArq1, Qt::Key_Backtab, backwards.size()), backwards);
 }
 
 } // namespace

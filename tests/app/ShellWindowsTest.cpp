@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,9 +94,11 @@ TEST(WaitWindows, ActivityWindowHoldsTheWaitCursorOnlyWhileVisible)
 
 TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
 {
+    app::loadTahoma();
     app::TFrmAjuda help;
     EXPECT_EQ(help.windowTitle(), "Ajuda");
-    EXPECT_EQ(help.size(), QSize(500, 169));
+    EXPECT_EQ(help.height(), 169);
+    EXPECT_GE(help.width(), 500);
     const struct {
         QLabel* label;
         QPoint at;
@@ -115,14 +120,25 @@ TEST(HelpWindow, ShowsTheSixLinesAndClosesOnFechar)
     for (const auto& line : lines) {
         EXPECT_EQ(line.label->text(), line.text);
         EXPECT_EQ(line.label->pos(), line.at) << line.text.toStdString();
+        // Whole inside the window: no line cut at its edge, each clear of the next one.
+        EXPECT_EQ(line.label->size(), line.label->sizeHint()) << line.text.toStdString();
+        EXPECT_TRUE(help.rect().contains(line.label->geometry())) << line.text.toStdString();
     }
+    for (const auto& [upper, lower] : {std::pair{help.Label1, help.Label2},
+                                       {help.Label2, help.Label3},
+                                       {help.Label3, help.Label4},
+                                       {help.Label4, help.Label5}})
+        EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
     EXPECT_EQ(help.BtnFechar->text(), "Fechar");
-    EXPECT_EQ(help.BtnFechar->geometry(), QRect(431, 134, 61, 27));
+    EXPECT_EQ(help.BtnFechar->geometry(), QRect(help.width() - 69, 134, 61, 27));
     EXPECT_EQ(help.BtnFechar->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(help.BtnFechar->property("Tag").toInt(), 99);
 
     help.show();
     help.BtnFechar->click();
+    EXPECT_FALSE(help.isVisible());
+    help.show();
+    QTest::keyClick(&help, Qt::Key_Return); // by keyboard alone
     EXPECT_FALSE(help.isVisible());
 }
 
@@ -241,44 +257,90 @@ TEST(QtDialogs, AWaitWindowStepsAsideWhileABoxIsOpen)
     EXPECT_TRUE(activityWindow->isVisible());
 }
 
-// The file dialog speaks Portuguese, opens large enough to read its columns, and starts where
-// the last document was picked, in this run and the next.
-TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
+// The file dialog speaks Portuguese, opens large enough to read its columns, names included,
+// and starts where a file was last picked or saved, in this run and the next; before any, in
+// the person's folders, not the program's.
+TEST(QtDialogs, FileDialogsStartInTheLastFolderUsed)
 {
     ASSERT_TRUE(app::installPortuguese(*qApp));
+    app::loadTahoma();
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("documentos"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("planilhas"));
     const QString folder = dir.filePath("documentos");
-    const QString document = folder + "/contas-contabeis-01.xml";
+    const QString document = folder + "/contas-correntes-03-gerado-novamente-final.xml";
     QFile(document).open(QIODevice::WriteOnly);
+    QFile(folder + "/contas-correntes-03-enviado.xml").open(QIODevice::WriteOnly);
 
     app::QtDialogs dialogs;
     QString startedIn;
     QSize size;
     QStringList buttons, types;
+    int nameColumn = 0, longestName = 0, cutColumns = 0;
     whenShown([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return;
+        startedIn = dialog->directory().absolutePath();
         size = dialog->size();
         buttons = buttonTexts(dialog);
         types.clear();
         for (const QFileInfo& entry :
              QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
             types << dialog->iconProvider()->type(entry);
-        dialog->selectFile(document);
-        static_cast<QDialog*>(dialog)->accept(); // as the Abrir button does
+        // Once the documents' folder is listed, the person reads the names, and cancels.
+        auto* list = dialog->findChild<QTreeView*>();
+        longestName = list->fontMetrics().horizontalAdvance(QFileInfo(document).fileName());
+        QObject::connect(
+            dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded, dialog,
+            [&, dialog, list](const QString& loaded) {
+                if (loaded != folder)
+                    return;
+                nameColumn = list->header()->sectionSize(0);
+                for (int column : {1, 2}) // size and type
+                    cutColumns += list->header()->sectionSize(column) <
+                                  list->header()->sectionSizeHint(column);
+                cutColumns += list->header()->sectionSize(2) <
+                              list->fontMetrics().horizontalAdvance("Arquivo XML");
+                dialog->reject();
+            },
+            Qt::QueuedConnection);
+        dialog->setDirectory(folder);
     });
-    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), document);
+    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), "");
+    EXPECT_NE(startedIn, QDir::currentPath());
     EXPECT_GE(size.width(), 780);
     EXPECT_GE(size.height(), 500);
+    EXPECT_GT(longestName, 250); // wider than the column would be
+    EXPECT_GT(nameColumn, longestName);
+    EXPECT_EQ(cutColumns, 0);
     EXPECT_TRUE(buttons.contains("&Abrir")) << buttons.join("|").toStdString();
     EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join("|").toStdString();
     EXPECT_TRUE(types.contains("Pasta")) << types.join("|").toStdString();
+
+    whenShown([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(document);
+            static_cast<QDialog*>(dialog)->accept(); // as the Abrir button does
+        }
+    });
+    EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), document);
     EXPECT_EQ(app::QtDialogs::lastFolder(), folder);
 
-    // A new window's dialog (no previous name) starts there; cancelling gives nothing back.
+    // The save dialog proposes its name in that folder; saved elsewhere, a new window's open
+    // dialog (no previous name) starts where the file went.
+    QString proposed;
+    whenShown([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectFile(dir.filePath("planilhas/contas.xlsx"));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    EXPECT_EQ(dialogs.saveFile("Pasta de Trabalho do Excel|*.xlsx", "Contas Contábeis.xlsx"),
+              dir.filePath("planilhas/contas.xlsx"));
+    EXPECT_EQ(proposed, folder + "/Contas Contábeis.xlsx");
     whenShown([&](QWidget* modal) {
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             startedIn = dialog->directory().absolutePath();
@@ -286,10 +348,10 @@ TEST(QtDialogs, FileDialogStartsInTheLastDocumentFolder)
         }
     });
     EXPECT_EQ(dialogs.openFile("*.xml|*.xml", ""), "");
-    EXPECT_EQ(startedIn, folder);
+    EXPECT_EQ(startedIn, dir.filePath("planilhas"));
     // Kept in the user's settings for the next run.
     EXPECT_EQ(QSettings("quintarelo", "quintarelo").value("fileDialog/lastFolder").toString(),
-              folder);
+              dir.filePath("planilhas"));
     EXPECT_TRUE(QFile::exists(dir.filePath("config/quintarelo/quintarelo.conf")));
 }
 

@@ -134,4 +134,28 @@ TEST(Program, EndsByItselfWhenTheAccountingDatabaseCannotBeOpened)
     EXPECT_TRUE(QFile::exists(inst.analysisDatabase)); // the data module did its part first
 }
 
+// Started where the installation's KELD.INI is missing (as right after installing the
+// package): it says so, and where it looked, and ends.
+TEST(Program, SaysWhereItLookedForAMissingSettingsFile)
+{
+    QTemporaryDir dir;
+    const tools::Installation inst = tools::createInstallation(dir.path());
+    ASSERT_TRUE(QFile::remove(inst.programFolder + "KELD.INI"));
+    const QString program = installUnattended(inst);
+
+    QProcess process;
+    process.start(program);
+    ASSERT_TRUE(process.waitForStarted());
+    const bool ended = process.waitForFinished(60000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "still running";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError())
+                  .remove(QRegularExpression("^QStandardPaths[^\n]*\n")),
+              "Arquivo KELD.INI não encontrado na pasta do programa (" + inst.programFolder +
+                  ").\rO Sistema será finalizado.\n");
+    EXPECT_FALSE(QFile::exists(inst.analysisDatabase)); // nothing made of empty settings
+}
+
 } // namespace

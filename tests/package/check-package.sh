@@ -30,21 +30,26 @@ desktop="$root/usr/share/applications/quintarelo.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry not valid"
 grep -qx 'Exec=quintarelo' "$desktop" || fail "desktop entry does not start quintarelo"
 grep -qx 'Icon=quintarelo' "$desktop" || fail "desktop entry names another icon"
-for size in 32 48 64; do
+for size in 16 22 24 32 48 64 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/quintarelo.png"
     [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
         fail "no PNG icon of $size pixels"
     # Width and height, big-endian, right after the IHDR tag.
-    [ "$(od -An -j16 -N8 -tu1 "$icon" | tr -s ' ')" = " 0 0 0 $size 0 0 0 $size" ] ||
+    [ "$(od -An -j16 -N8 -tu4 --endian=big "$icon" | tr -s ' ')" = " $size $size" ] ||
         fail "the $size-pixel icon has another size"
 done
+xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/quintarelo.svg" ||
+    fail "no scalable icon"
+copyright="$root/usr/share/doc/quintarelo/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
+    fail "no machine-readable copyright file"
 [ -f "$root/usr/share/doc/quintarelo/README.md" ] || fail "no README"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qxF " Depends: $depends" <<<"$(dpkg-deb -I "$deb")" || fail "dpkg-deb -I shows no Depends"
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-translations-l10n \
     libfbclient2 firebird3.0-server-core libxerces-c3.2 libpugixml1v5 libxlsxwriter4 \
-    fonts-wine fonts-liberation; do
+    fonts-wine fonts-dejavu-extra fonts-liberation; do
     grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || fail "$package missing from Depends: $depends"
     [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" = "install ok installed" ] ||
         fail "Depends names $package, which is not installed here"

@@ -1,9 +1,12 @@
 #include "presentation/FrozenColumnsView.h"
 
+#include "presentation/GridHeader.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +119,73 @@ TEST_F(FrozenColumns, ACellReachedByKeyboardNeverHidesUnderTheKeyColumns)
     EXPECT_TRUE(view.frozenView()->isColumnHidden(1));
     EXPECT_FALSE(view.frozenView()->isColumnHidden(2));
     EXPECT_EQ(view.frozenView()->width(), 120);
+}
+
+TEST_F(FrozenColumns, HomeScrollsBackToTheFirstColumns)
+{
+    view.setFocus();
+    view.setCurrentIndex(model.index(5, 19));
+    ASSERT_GT(view.horizontalScrollBar()->value(), 0);
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.currentIndex(), model.index(5, 0));
+    EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(shownAt(3 * 60 + 30, 5), columnColour(3));
+}
+
+// Names widen to the longest one in view, within the widest allowed; titles always fit.
+TEST_F(FrozenColumns, AColumnSizesToItsTitleAndTheRowsInView)
+{
+    const QFontMetrics metrics(view.font());
+    const QString name = QStringLiteral("BANCOS CONTA MOVIMENTO - BANCO DO BRASIL");
+    model.setData(model.index(2, 2), name);
+    model.setData(model.index(59, 2), name + name + name); // out of view
+    model.setHeaderData(4, Qt::Horizontal, QStringLiteral("Saldo Inicial Mês 01"));
+    const int nameWidth = metrics.horizontalAdvance(name);
+
+    view.sizeColumn(2, 60, 600);
+    EXPECT_GE(view.columnWidth(2), nameWidth);
+    EXPECT_LT(view.columnWidth(2), nameWidth + 30);
+    view.sizeColumn(2, 60, 100);
+    EXPECT_EQ(view.columnWidth(2), 100);
+    model.setData(model.index(2, 2), QStringLiteral("ATIVO"));
+    view.sizeColumn(2, 60, 600);
+    EXPECT_EQ(view.columnWidth(2), 60); // shorter names give the room back
+    EXPECT_EQ(view.frozenView()->columnWidth(2), 60);
+
+    view.sizeColumn(4, 60, 60);
+    EXPECT_GE(view.columnWidth(4), metrics.horizontalAdvance("Saldo Inicial Mês 01"));
+}
+
+// The sorted column's title carries an arrow up for ascending, down for descending; the
+// current cell's column does not draw its title bold.
+TEST(GridHeader, ArrowUpForAscendingAndNoBoldTitle)
+{
+    struct Probe : presentation::GridHeader {
+        QStyleOptionHeader option(int section) const
+        {
+            QStyleOptionHeader o;
+            initStyleOption(&o);
+            initStyleOptionForIndex(&o, section);
+            return o;
+        }
+    };
+    QStandardItemModel model(3, 3);
+    model.setHorizontalHeaderLabels({"Entidade", "Conta Contábil", "Nome da Conta"});
+    QTableView table;
+    auto* header = new Probe;
+    table.setHorizontalHeader(header);
+    table.setModel(&model);
+    table.setCurrentIndex(model.index(0, 1));
+    EXPECT_FALSE(header->option(1).state & QStyle::State_On);
+    EXPECT_EQ(header->option(1).text, "Conta Contábil");
+
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(1, Qt::AscendingOrder);
+    EXPECT_EQ(header->option(1).text, "Conta Contábil ▲");
+    EXPECT_EQ(header->option(1).sortIndicator, QStyleOptionHeader::None);
+    EXPECT_EQ(header->option(2).text, "Nome da Conta");
+    header->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(header->option(1).text, "Conta Contábil ▼");
 }
 
 } // namespace

@@ -119,6 +119,19 @@ TEST_F(Spreadsheet, AWorkbookHoldsTheViewsRowsAsTypedCells)
     EXPECT_FALSE(sheet.cells.contains("H4")); // nothing written for an empty text
 }
 
+// Printed, the sheet is no longer 33 portrait pages of a few columns each: landscape A4, every
+// column on the width of a page, the header row repeated on every page.
+TEST_F(Spreadsheet, AWorkbookPrintsLandscapeAsWideAsAPageWithItsTitlesOnEachPage)
+{
+    const Sheet sheet = written({"Contas", 2});
+    EXPECT_EQ(sheet.pageSetup.value("orientation"), "landscape");
+    EXPECT_EQ(sheet.pageSetup.value("paperSize"), "9"); // A4
+    EXPECT_TRUE(sheet.fitToPage);
+    EXPECT_EQ(sheet.pageSetup.value("fitToWidth", "1"), "1");
+    EXPECT_EQ(sheet.pageSetup.value("fitToHeight"), "0"); // as many pages down as needed
+    EXPECT_EQ(sheet.printTitles, "$1:$1");
+}
+
 TEST_F(Spreadsheet, AnEmptyViewGivesTheHeaderAlone)
 {
     view.setFilter(Filter::situation("XX"));

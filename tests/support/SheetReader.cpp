@@ -90,10 +90,14 @@ Sheet readSheet(const QString& path)
     const QStringList shared = readSharedStrings(member(path, "xl/sharedStrings.xml", false));
 
     QXmlStreamReader book(member(path, "xl/workbook.xml"));
-    while (!book.atEnd())
-        if (book.readNext() == QXmlStreamReader::StartElement && book.name() == u"sheet" &&
-            sheet.name.isEmpty())
+    while (!book.atEnd()) {
+        if (book.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (book.name() == u"sheet" && sheet.name.isEmpty())
             sheet.name = attribute(book, "name");
+        else if (book.name() == u"definedName" && attribute(book, "name") == u"_xlnm.Print_Titles")
+            sheet.printTitles = book.readElementText().section(u'!', 1);
+    }
 
     QXmlStreamReader xml(member(path, "xl/worksheets/sheet1.xml"));
     QString reference;
@@ -107,6 +111,11 @@ Sheet readSheet(const QString& path)
                 sheet.frozenAt = attribute(xml, "topLeftCell");
             else if (name == u"autoFilter")
                 sheet.autoFilter = attribute(xml, "ref");
+            else if (name == u"pageSetUpPr")
+                sheet.fitToPage = attribute(xml, "fitToPage") == u"1";
+            else if (name == u"pageSetup")
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    sheet.pageSetup.insert(a.name().toString(), a.value().toString());
             else if (name == u"c") {
                 reference = attribute(xml, "r");
                 cellType = attribute(xml, "t");

@@ -24,6 +24,13 @@ struct Sheet {
     QMap<QString, SheetCell> cells; // by reference ("A1"); cells without value or style absent
     int rows = 0;                   // number of the last row that holds a cell
 
+    // How it prints: the page setup's attributes ("orientation", "paperSize", "fitToWidth",
+    // "fitToHeight"), whether it is fitted to pages, and the rows repeated on every page
+    // ("$1:$1").
+    QMap<QString, QString> pageSetup;
+    bool fitToPage = false;
+    QString printTitles;
+
     SheetCell at(const QString& reference) const { return cells.value(reference); }
 };
 

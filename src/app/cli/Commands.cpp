@@ -12,9 +12,9 @@
 #include "presentation/SpreadsheetExport.h"
 #include "presentation/TextTable.h"
 #include "settings/Paths.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace cli {
 
@@ -96,13 +96,11 @@ void writeFindings(analysis::Analysis& analysis, const Invocation& invocation, C
 bool Session::settingsFound()
 {
     // Without it the start-up would go on to create a database at a path built from empty
-    // settings; the program has no message of its own for this.
-    const QString folder = settings::programFolder();
-    if (QFileInfo(settings::findFileIgnoringCase(folder, QStringLiteral("KELD.INI"))).isFile())
+    // settings.
+    if (settings::settingsFileFound())
         return true;
-    console.err(QStringLiteral("Arquivo KELD.INI não encontrado na pasta do programa (%1). "
-                               "Indique a pasta com --program-folder.\n")
-                    .arg(folder));
+    console.err(settings::settingsFileMissingMessage() +
+                QStringLiteral(" Indique a pasta com --program-folder.\n"));
     return false;
 }
 
