@@ -57,14 +57,30 @@ bool neverGrouped(int)
     return false;
 }
 
-// "DF" rows red with the platform's text colour, white on the black of a selected cell; "NE"
-// rows silver.
-QList<presentation::RowRule> findingColours()
+// Rows whose balance differs red with the platform's text colour, white on the black of a
+// selected cell.
+SituationKind difference()
 {
     using namespace presentation::colour;
-    return {{QStringLiteral("DF"), {difference, QColor(), differenceSelected, Qt::white}},
-            {QStringLiteral("NE"), {notFound, Qt::black, selectedCell, Qt::black}}};
+    return {kDifference,
+            {presentation::colour::difference, QColor(), differenceSelected, Qt::white},
+            QStringLiteral("registro(s) com diferença de saldo.")};
 }
+
+// Rows whose initial balance was never seen before silver.
+SituationKind notFoundBefore()
+{
+    using namespace presentation::colour;
+    return {kNotFound,
+            {notFound, Qt::black, selectedCell, Qt::black},
+            QStringLiteral("registro(s) com saldo inicial diferente de 0 e não encontrado em "
+                           "meses anteriores.")};
+}
+
+// The searches of the two monthly windows' filter panels.
+using Match = presentation::Condition::Match;
+using Compare = presentation::Filter::Compare;
+using Blanks = presentation::Filter::Blanks;
 
 const QString kOpenFilter = QStringLiteral("*.xml|*.xml");
 const QString kCancelled =
@@ -86,15 +102,21 @@ const AnalysisDescription& ledgerAnalysis()
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("ENTIDADE, CONTACONTABIL, NOME_CONPLA"),
+        .ownRead = {},
         .groupTitle = monthTitle,
         .groupWidth = month14Wide,
         .groupGrouping = alwaysGrouped,
         .baseOrder = QStringLiteral("ENTIDADE;CONTACONTABIL"),
-        .rule = rule,
+        .rule = &rule,
+        .situations = {difference(), notFoundBefore()},
+        .inconsistency = kDifference,
         .writtenKeys = {{QStringLiteral("ENTIDADE"), QStringLiteral("ENTIDADE")},
                         {QStringLiteral("CONTACONTABIL"), QStringLiteral("CONTACONTABIL")},
                         {QStringLiteral("NOME_CONPLA"), QStringLiteral("NOME_CONPLA")}},
         .pairedBy = {},
+        .toolButton = QStringLiteral("RzToolButton1"),
+        .toolCaption = QStringLiteral("Contas Contábeis"),
+        .toolWidth = 135,
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
         .titleText = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
         .fileLabel = QStringLiteral("Arquivo Conta Contábil"),
@@ -104,14 +126,18 @@ const AnalysisDescription& ledgerAnalysis()
         .sortOnTitleClick = true,
         .editableGrid = false,
         .tagField = {},
+        .search = {{QStringLiteral("ENTIDADE"), Match::Equals},
+                   {QStringLiteral("CONTACONTABIL"), Match::StartsWith},
+                   {QStringLiteral("NOME_CONPLA"), Match::Contains, Compare::Upper}},
         .emptyPathMessage = QStringLiteral("Informe o Arquivo XML!!!"),
         .missingFileMessage = QStringLiteral("Arquivo do XML não encontrado - %1!"),
         .showAllOnImport = false,
-        .countsNotFound = true,
         .clearQuestion =
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Contábil?"),
-        .clearStatement = QStringLiteral("delete from comparacontabil"),
-        .rowColours = findingColours(),
+        .commandSubject = QStringLiteral("Conta Contábil"),
+        .importHelp = QStringLiteral("arquivos de Conta Contábil; o mês de cada arquivo "
+                                     "substitui o mesmo mês já inserido"),
+        .clearedData = QStringLiteral("Conta Contábil"),
         .report = ledgerReport,
         .sheetName = QStringLiteral("Contas Contábeis"),
     };
@@ -134,17 +160,23 @@ const AnalysisDescription& currentAccountAnalysis()
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("TAG,CONTA,NOME_COMPLA, CORRENTE, CAMPOS"),
+        .ownRead = {},
         .groupTitle = monthTitle,
         .groupWidth = month14Wide,
         .groupGrouping = groupedBefore14,
         .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
-        .rule = rule,
+        .rule = &rule,
+        .situations = {difference(), notFoundBefore()},
+        .inconsistency = kDifference,
         .writtenKeys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")},
                         {QStringLiteral("NOME_COMPLA"), QStringLiteral("NOME_CONPLA")},
                         {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
                         {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
                         {QStringLiteral("TAG"), QStringLiteral("TAG")}},
         .pairedBy = {},
+        .toolButton = QStringLiteral("RzToolButton2"),
+        .toolCaption = QStringLiteral("Contas Correntes"),
+        .toolWidth = 135,
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
         .titleText = QStringLiteral("Analisador de  Saldos do Arquivo Conta Corrente"),
         .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
@@ -154,14 +186,19 @@ const AnalysisDescription& currentAccountAnalysis()
         .sortOnTitleClick = true,
         .editableGrid = true,
         .tagField = QStringLiteral("TAG"),
+        .search = {{QStringLiteral("TAG"), Match::StartsWith, Compare::Upper},
+                   {QStringLiteral("CONTA"), Match::StartsWith},
+                   {QStringLiteral("CORRENTE"), Match::Contains, Compare::AsIs, Blanks::Keep},
+                   {QStringLiteral("NOME_COMPLA"), Match::Contains, Compare::Upper}},
         .emptyPathMessage = QStringLiteral("Informe o Arquivo XML Conta Corrente!!!"),
         .missingFileMessage = QStringLiteral("Arquivo XML não encontrado (%1)!"),
         .showAllOnImport = true,
-        .countsNotFound = true,
         .clearQuestion =
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
-        .clearStatement = QStringLiteral("delete from quintarelo"),
-        .rowColours = findingColours(),
+        .commandSubject = QStringLiteral("Conta Corrente"),
+        .importHelp = QStringLiteral("arquivos de Conta Corrente; o mês de cada arquivo "
+                                     "substitui o mesmo mês já inserido"),
+        .clearedData = QStringLiteral("Conta Corrente"),
         .report = currentAccountReport,
         .sheetName = QStringLiteral("Contas Correntes"),
     };
@@ -190,17 +227,23 @@ const AnalysisDescription& sameMonthAnalysis()
             }(),
         .sumsGroups = false,
         .groupBy = {},
+        .ownRead = {},
         .groupTitle = slotTitle,
         .groupWidth = defaultWidth,
         .groupGrouping = neverGrouped,
         .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
-        .rule = rule,
+        .rule = &rule,
+        .situations = {difference()},
+        .inconsistency = kDifference,
         .writtenKeys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")},
                         {QStringLiteral("NOME_COMPLA"), QStringLiteral("NOME_CONPLA")},
                         {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
                         {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
                         {QStringLiteral("TAG"), QStringLiteral("TAG")}},
         .pairedBy = {QStringLiteral("TAG"), QStringLiteral("CONTA"), QStringLiteral("CORRENTE")},
+        .toolButton = QStringLiteral("RzToolButton3"),
+        .toolCaption = QStringLiteral("Contas Correntes (Mesmo Mês)"),
+        .toolWidth = 135,
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
         .titleText = QStringLiteral("Comparar 2 xmls de contas correntes"),
         .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
@@ -210,18 +253,45 @@ const AnalysisDescription& sameMonthAnalysis()
         .sortOnTitleClick = false,
         .editableGrid = false,
         .tagField = {},
+        .search = {},
         .emptyPathMessage = QStringLiteral("Informe o Arquivo XML Conta Corrente!!!"),
         .missingFileMessage = QStringLiteral("Arquivo XML não encontrado (%1)!"),
         .showAllOnImport = true,
-        .countsNotFound = false,
         .clearQuestion =
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
-        .clearStatement = QStringLiteral("delete from correntemes"),
-        .rowColours = findingColours(),
+        .commandSubject = QStringLiteral("dois arquivos de Conta Corrente do mesmo mês"),
+        .importHelp = QStringLiteral("um arquivo de Conta Corrente no \"ARQUIVO 01\" (--slot 1) "
+                                     "ou no \"ARQUIVO 02\" (--slot 2) da comparação do mesmo mês"),
+        .clearedData = QStringLiteral("comparação de Conta Corrente do mesmo mês"),
         .report = sameMonthReport,
         .sheetName = QStringLiteral("Contas Correntes (Mesmo Mês)"),
     };
     return d;
+}
+
+presentation::Filter AnalysisDescription::searchFilter(const QHash<QString, QString>& texts) const
+{
+    presentation::Filter filter;
+    for (const SearchPiece& piece : search) {
+        const QString text = texts.value(piece.field);
+        switch (piece.match) {
+        case Match::Equals:
+            filter.equals(piece.field, text);
+            break;
+        case Match::StartsWith:
+            filter.startsWith(piece.field, text, piece.compare);
+            break;
+        case Match::Contains:
+            filter.contains(piece.field, text, piece.compare, piece.blanks);
+            break;
+        }
+    }
+    return filter;
+}
+
+QString AnalysisDescription::clearStatement() const
+{
+    return QStringLiteral("delete from ") + table.toLower();
 }
 
 const QList<const AnalysisDescription*>& allAnalyses()
@@ -241,8 +311,19 @@ const AnalysisDescription* analysisNamed(const QString& name)
 
 QList<presentation::Field> AnalysisDescription::fields() const
 {
-    const data::TableDef& def = data::tableDef(table);
     QList<Field> out;
+    if (table.isEmpty()) {
+        for (const ResultColumn& key : keys) {
+            Field f = key.kind == presentation::FieldKind::Integer ? Field::integer(key.column)
+                      : key.kind == presentation::FieldKind::Amount
+                          ? Field::amount(key.column, Field::Formatted)
+                          : Field::text(key.column, key.length);
+            f.label = key.title;
+            out << f;
+        }
+        return out;
+    }
+    const data::TableDef& def = data::tableDef(table);
     for (const ResultColumn& key : keys) {
         const data::ColumnDef& c = def.column(key.column);
         const int flags = (c.notNull ? Field::Required : 0) | (key.hidden ? Field::Hidden : 0);
@@ -264,15 +345,19 @@ QList<presentation::Field> AnalysisDescription::fields() const
             out << f;
         }
     }
-    return out << rule.fields();
+    return out << rule->fields();
 }
 
 QString AnalysisDescription::readQuery() const
 {
+    const QString order = QStringLiteral(" ORDER BY ") + QString(baseOrder).replace(u';', u',') +
+                          QStringLiteral(" ASCENDING");
+    if (table.isEmpty())
+        return QStringLiteral("SELECT * FROM (") + ownRead + u')' + order;
     QStringList items;
     for (const ResultColumn& key : keys)
         items << key.column;
-    for (int group = 1; group <= data::tableDef(table).groups; ++group)
+    for (int group = 1; group <= groups(); ++group)
         for (const QString& base : groupColumns) {
             const QString name = base + QString::number(group);
             items << (sumsGroups ? QStringLiteral("SUM(%1) AS %1").arg(name) : name);
@@ -281,14 +366,18 @@ QString AnalysisDescription::readQuery() const
                   QStringLiteral(" FROM ") + table;
     if (sumsGroups)
         sql += QStringLiteral(" GROUP BY ") + groupBy;
-    return sql + QStringLiteral(" ORDER BY ") + QString(baseOrder).replace(u';', u',') +
-           QStringLiteral(" ASCENDING");
+    return sql + order;
 }
 
 QString AnalysisDescription::tagListQuery() const
 {
     return QStringLiteral("select distinct %1 from %2 order by %1 ")
         .arg(tagField.toLower(), table.toLower());
+}
+
+int AnalysisDescription::groups() const
+{
+    return table.isEmpty() ? 0 : data::tableDef(table).groups;
 }
 
 int AnalysisDescription::frozenColumns() const
