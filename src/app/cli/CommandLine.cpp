@@ -53,16 +53,16 @@ bool hasInconsistencies(const AnalysisDescription& d)
     return !d.inconsistency.isEmpty();
 }
 
-// `text` broken into lines of at most 80 characters, the first after `first`, the others
-// indented as far as `first` is long.
-QString wrapped(const QString& first, const QString& text)
+// `units` broken into lines of at most 80 characters between units, the first after `first`,
+// the others indented as far as `first` is long.
+QString wrapped(const QString& first, const QStringList& units)
 {
     constexpr int kWidth = 80;
     const QString indent(first.size(), u' ');
     QString out = first;
     int length = int(first.size());
     bool lineStart = true;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : units) {
         if (!lineStart && length + 1 + word.size() > kWidth) {
             out += u'\n' + indent;
             length = int(indent.size());
@@ -77,6 +77,12 @@ QString wrapped(const QString& first, const QString& text)
         lineStart = false;
     }
     return out + u'\n';
+}
+
+// Prose broken between words.
+QString wrapped(const QString& first, const QString& text)
+{
+    return wrapped(first, text.split(u' ', Qt::SkipEmptyParts));
 }
 
 // One line of a list: the name in a column of its own, the text beside it.
@@ -99,22 +105,25 @@ struct SearchOption {
     const analysis::SearchPiece* piece;
 };
 
-QList<SearchOption> searchOptions()
+const QList<SearchOption>& searchOptions()
 {
-    QList<SearchOption> options;
-    for (const AnalysisDescription* d : analyses())
-        for (const analysis::SearchPiece& piece : d->search)
-            if (!piece.option.isEmpty())
-                options.append({d, &piece});
+    static const QList<SearchOption> options = [] {
+        QList<SearchOption> all;
+        for (const AnalysisDescription* d : analyses())
+            for (const analysis::SearchPiece& piece : d->search)
+                if (!piece.option.isEmpty())
+                    all.append({d, &piece});
+        return all;
+    }();
     return options;
 }
 
-QString searchUsage()
+QStringList searchUsage()
 {
     QStringList parts;
     for (const SearchOption& o : searchOptions())
         parts << QStringLiteral("[%1 %2]").arg(o.piece->option, o.piece->optionValue);
-    return parts.join(u' ');
+    return parts;
 }
 
 QString searchHelp()
@@ -199,9 +208,11 @@ QString importHelp()
 QString findingsHelp()
 {
     const QString first = QStringLiteral("Uso: quintarelo-cli findings ");
-    return wrapped(first, analysisWords(any, QStringLiteral("|")) +
-                              QStringLiteral(" [--only-inconsistencies] ") + searchUsage() +
-                              QStringLiteral(" [--format tsv|csv|xlsx] [--output ARQUIVO]")) +
+    return wrapped(first, QStringList{analysisWords(any, QStringLiteral("|")),
+                                      QStringLiteral("[--only-inconsistencies]")} +
+                              searchUsage() +
+                              QStringList{QStringLiteral("[--format tsv|csv|xlsx]"),
+                                          QStringLiteral("[--output ARQUIVO]")}) +
            QStringLiteral("\n"
                           "Lista o resultado da análise na ordem da grade: as colunas da grade, "
                           "depois as\n"
@@ -235,8 +246,9 @@ QString clearHelp()
 QString reportHelp()
 {
     const QString first = QStringLiteral("Uso: quintarelo-cli report ");
-    return wrapped(first, analysisWords(any, QStringLiteral("|")) +
-                              QStringLiteral(" --pdf ARQUIVO [--only-inconsistencies] ") +
+    return wrapped(first, QStringList{analysisWords(any, QStringLiteral("|")),
+                                      QStringLiteral("--pdf ARQUIVO"),
+                                      QStringLiteral("[--only-inconsistencies]")} +
                               searchUsage()) +
            QStringLiteral("\n"
                           "Grava em PDF o relatório de \"Imprimir Dados\" da janela da análise: as "
