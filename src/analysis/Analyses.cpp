@@ -1,4 +1,5 @@
 #include "analysis/AnalysisDescription.h"
+#include "analysis/BalanceCheck.h"
 #include "analysis/ContinuityRule.h"
 #include "analysis/ReportLayouts.h"
 #include "analysis/SameMonthRule.h"
@@ -57,14 +58,17 @@ bool neverGrouped(int)
     return false;
 }
 
-// Rows whose balance differs red with the platform's text colour, white on the black of a
-// selected cell.
-SituationKind difference()
+// Rows with a finding red with the platform's text colour, white on the black of a selected
+// cell.
+presentation::RowColours findingColours()
 {
     using namespace presentation::colour;
-    return {kDifference,
-            {presentation::colour::difference, QColor(), differenceSelected, Qt::white},
-            QStringLiteral("registro(s) com diferença de saldo.")};
+    return {difference, QColor(), differenceSelected, Qt::white};
+}
+
+SituationKind difference()
+{
+    return {kDifference, findingColours(), QStringLiteral("registro(s) com diferença de saldo.")};
 }
 
 // Rows whose initial balance was never seen before silver.
@@ -269,6 +273,98 @@ const AnalysisDescription& sameMonthAnalysis()
     return d;
 }
 
+const AnalysisDescription& balanceCheckAnalysis()
+{
+    using presentation::FieldKind;
+    static const QStringList months = [] {
+        QStringList list;
+        for (int month = 1; month <= 14; ++month)
+            list << QString::number(month);
+        return list;
+    }();
+    static const AnalysisDescription d{
+        .name = QStringLiteral("check"),
+        .table = {},
+        .loadMode = 0,
+        .importKind = ImportKind::None,
+        .keys = {{QStringLiteral("MES"), QStringLiteral("Mês"), 35, false, FieldKind::Integer},
+                 {QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 55, false,
+                  FieldKind::Integer},
+                 {QStringLiteral("CONTA"), QStringLiteral("Conta Contábil"), 84, false,
+                  FieldKind::Text, 20},
+                 {QStringLiteral("NOME_CONTA"), QStringLiteral("Nome da Conta"), 200, false,
+                  FieldKind::Text, 90},
+                 {QStringLiteral("TAG"), QStringLiteral("Tag"), 100, false, FieldKind::Text, 60},
+                 {QStringLiteral("CORRENTE"), QStringLiteral("Conteúdo da Tag"), 140, false,
+                  FieldKind::Text, 200},
+                 {QStringLiteral("SITUACAO"), QStringLiteral("Verificação"), 70, false,
+                  FieldKind::Text, 2},
+                 {QStringLiteral("ESPERADO"), QStringLiteral("Esperado"), 105, false,
+                  FieldKind::Amount},
+                 {QStringLiteral("ENCONTRADO"), QStringLiteral("Encontrado"), 105, false,
+                  FieldKind::Amount},
+                 {QStringLiteral("DIFERENCA"), QStringLiteral("Diferença"), 105, false,
+                  FieldKind::Amount},
+                 {QStringLiteral("DESCSITUACAO"), QStringLiteral("Descrição"), 460, false,
+                  FieldKind::Text, 200}},
+        .groupColumns = {},
+        .sumsGroups = false,
+        .groupBy = {},
+        .ownRead = balanceCheckRead(),
+        .groupTitle = nullptr,
+        .groupWidth = nullptr,
+        .groupGrouping = nullptr,
+        .baseOrder = QStringLiteral("MES;ENTIDADE;CONTA;TAG;CORRENTE;SITUACAO;DESCSITUACAO"),
+        .rule = nullptr,
+        .situations = {{kMovement, findingColours(),
+                        QStringLiteral("movimento(s) que não conferem")},
+                       {kTrialBalance, findingColours(),
+                        QStringLiteral("total(is) do balancete que não fecham")},
+                       {kCurrentAccounts, findingColours(),
+                        QStringLiteral("soma(s) de contas correntes diferentes da conta contábil")},
+                       {kInverted,
+                        {presentation::colour::warning, Qt::black,
+                         presentation::colour::selectedCell, Qt::black},
+                        QStringLiteral("saldo(s) invertido(s)")}},
+        .inconsistency = {},
+        .writtenKeys = {},
+        .pairedBy = {},
+        .toolButton = QStringLiteral("BtnConferencia"),
+        .toolCaption = QStringLiteral("Conferência do Balancete"),
+        .toolWidth = 135,
+        .caption = QStringLiteral("Conferência do Balancete"),
+        .titleText = QStringLiteral("Conferência do Balancete"),
+        .fileLabel = {},
+        .fileFilter = {},
+        .showAllCaption = {},
+        .hintField = {},
+        .sortOnTitleClick = true,
+        .editableGrid = false,
+        .tagField = {},
+        .search = {{QStringLiteral("MES"), Match::Equals, Compare::AsIs, Blanks::Trim, months,
+                    QStringLiteral("--month"), QStringLiteral("N"),
+                    QStringLiteral("apenas os achados do mês N (1 a 14), como o filtro \"Mês\" "
+                                   "da janela")},
+                   {QStringLiteral("SITUACAO"),
+                    Match::Equals,
+                    Compare::AsIs,
+                    Blanks::Trim,
+                    {kMovement, kTrialBalance, kCurrentAccounts, kInverted}}},
+        .emptyPathMessage = {},
+        .missingFileMessage = {},
+        .showAllOnImport = false,
+        .clearQuestion = {},
+        .commandSubject = QStringLiteral("conferência dos meses inseridos de Conta Contábil e "
+                                         "Conta Corrente: movimentos, balancete, contas correntes "
+                                         "e saldos invertidos"),
+        .importHelp = {},
+        .clearedData = {},
+        .report = balanceCheckReport,
+        .sheetName = QStringLiteral("Conferência do Balancete"),
+    };
+    return d;
+}
+
 presentation::Filter AnalysisDescription::searchFilter(const QHash<QString, QString>& texts) const
 {
     presentation::Filter filter;
@@ -297,7 +393,8 @@ QString AnalysisDescription::clearStatement() const
 const QList<const AnalysisDescription*>& allAnalyses()
 {
     static const QList<const AnalysisDescription*> all{&ledgerAnalysis(), &currentAccountAnalysis(),
-                                                       &sameMonthAnalysis()};
+                                                       &sameMonthAnalysis(),
+                                                       &balanceCheckAnalysis()};
     return all;
 }
 
@@ -382,6 +479,9 @@ int AnalysisDescription::groups() const
 
 int AnalysisDescription::frozenColumns() const
 {
+    // Without balance groups every column fits beside the others: none is held in view.
+    if (groups() == 0)
+        return 0;
     int shown = 0;
     for (const ResultColumn& key : keys)
         shown += key.hidden ? 0 : 1;

@@ -168,6 +168,9 @@ struct AnalysisDescription {
 const AnalysisDescription& ledgerAnalysis();
 const AnalysisDescription& currentAccountAnalysis();
 const AnalysisDescription& sameMonthAnalysis();
+// "Conferência do Balancete": the stored ledger and current-account months checked as the audit
+// court checks them.
+const AnalysisDescription& balanceCheckAnalysis();
 // Every analysis, in toolbar order; nullptr for a word that names none.
 const QList<const AnalysisDescription*>& allAnalyses();
 const AnalysisDescription* analysisNamed(const QString& name);

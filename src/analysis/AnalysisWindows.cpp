@@ -1,5 +1,6 @@
 #include "analysis/AnalysisWindows.h"
 
+#include "analysis/FrmConferencia.h"
 #include "analysis/FrmContaCorrente.h"
 #include "analysis/FrmContabil.h"
 #include "analysis/FrmCorrenteMes.h"
@@ -23,6 +24,7 @@ constexpr WindowOf kWindows[] = {
     {ledgerAnalysis, make<TFrmContabil>},
     {currentAccountAnalysis, make<TFrmContaCorrente>},
     {sameMonthAnalysis, make<TFrmCorrenteMes>},
+    {balanceCheckAnalysis, make<TFrmConferencia>},
 };
 
 } // namespace

@@ -153,6 +153,8 @@ TEST_F(MainWindow, ToolbarButtonsReplaceTheChildByAFreshMaximisedWindow)
          "Analisador de  Saldos do Arquivo Conta Corrente"},
         {frm->analysisButtons[2], "FrmCorrenteMes",
          "Analisador de Saldos do Arquivo Conta Corrente", "Comparar 2 xmls de contas correntes"},
+        {frm->analysisButtons[3], "FrmConferencia", "Conferência do Balancete",
+         "Conferência do Balancete"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.objectName.toStdString());
@@ -170,7 +172,7 @@ TEST_F(MainWindow, ToolbarButtonsReplaceTheChildByAFreshMaximisedWindow)
         EXPECT_EQ(child->widget()->findChild<analysis::TitleBar*>()->text(), c.title);
         EXPECT_TRUE(child->widget()->testAttribute(Qt::WA_DeleteOnClose));
     }
-    EXPECT_EQ(seams.waits.texts, QStringList(6, "Aguarde"));
+    EXPECT_EQ(seams.waits.texts, QStringList(8, "Aguarde"));
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_TRUE(frm->updatesEnabled());
 }
@@ -246,6 +248,7 @@ TEST_F(MainWindow, ToolbarLayoutAndTheHelpButtonOpeningTheHelpModally)
     } cases[] = {{frm->analysisButtons[0], "Contas Contábeis", 135},
                  {frm->analysisButtons[1], "Contas Correntes", 135},
                  {frm->analysisButtons[2], "Contas Correntes (Mesmo Mês)", 135},
+                 {frm->analysisButtons[3], "Conferência do Balancete", 135},
                  {frm->RzToolButton4, "Auda", 87}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->text(), c.caption);
