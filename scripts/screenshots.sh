@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes screenshots of the program's windows on a virtual X server, as a user would see them:
-# the main window, the three analysis windows, the ledger window with a 100,000-record import
+# the main window, the analysis windows, the ledger window with a 100,000-record import
 # in progress, a question box, the file dialog and the help window.
 #   scripts/screenshots.sh FOLDER [--no-wm] [LOCALE]     (LOCALE: pt_BR.UTF-8 by default)
 # Uses the build in build/ (targets quintarelo, quintarelo-demo, quintarelo-gendocs) and a demo
@@ -93,7 +93,9 @@ click 202 90 2                # Contas Correntes
 shot current-account
 click 337 90 2                # Contas Correntes (Mesmo Mês)
 shot same-month
-click 448 90 2                # Auda
+click 472 90 2                # Conferência do Balancete
+shot balance-check
+click 583 90 2                # Auda
 shot help
 xdotool key Escape; sleep 1
 kill -TERM "$program"
