@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     clock.start();
     const analysis::AnalysisDescription& current = analysis::currentAccountAnalysis();
     presentation::ResultSet results(current.fields());
-    results.setCalcFields(current.rule.bind(results));
+    results.setCalcFields(current.rule->bind(results));
     results.load(rows(count));
     presentation::ResultView view(results);
     view.setIndexFieldNames(current.baseOrder);

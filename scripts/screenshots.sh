@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes screenshots of the program's windows on a virtual X server, as a user would see them:
-# the main window, the three analysis windows, a document failing validation and its list of
+# the main window, the analysis windows, a document failing validation and its list of
 # errors, the ledger window with a 100,000-record import in progress, the question before its
 # 25,000-page report and that report's preview, a question box, the file dialog and the help
 # window.
@@ -119,7 +119,9 @@ click 202 90 2                # Contas Correntes
 shot current-account
 click 337 90 2                # Contas Correntes (Mesmo Mês)
 shot same-month
-click 448 90 2                # Auda
+click 472 90 2                # Conferência do Balancete
+shot balance-check
+click 583 90 2                # Auda
 shot help
 xdotool key Escape; sleep 1
 kill -TERM "$program"

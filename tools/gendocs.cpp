@@ -50,6 +50,14 @@ tools::DocumentOptions options(const QCommandLineParser& parser)
     o.missingKeys = toIndexes(parser.value(QStringLiteral("missing")), QStringLiteral("missing"));
     o.natureChanges =
         toIndexes(parser.value(QStringLiteral("nature-change")), QStringLiteral("nature-change"));
+    o.movementErrors =
+        toIndexes(parser.value(QStringLiteral("movement-error")), QStringLiteral("movement-error"));
+    o.unbalanced =
+        toIndexes(parser.value(QStringLiteral("unbalanced")), QStringLiteral("unbalanced"));
+    o.mismatchedMovements = toIndexes(parser.value(QStringLiteral("mismatched-movements")),
+                                      QStringLiteral("mismatched-movements"));
+    o.invertedBalances =
+        toIndexes(parser.value(QStringLiteral("inverted")), QStringLiteral("inverted"));
     o.realistic = parser.isSet(QStringLiteral("realistic"));
     return o;
 }
@@ -61,8 +69,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Generates an AUDESP ledger or current-account balance document. "
-                       "Record indexes start at 0."));
+        QStringLiteral("Generates an AUDESP ledger or current-account balance document of "
+                       "books that add up. Record indexes start at 0."));
     parser.addHelpOption();
     const tools::DocumentOptions defaults;
     parser.addOptions({
@@ -86,6 +94,20 @@ int main(int argc, char** argv)
         {QStringLiteral("missing"), QStringLiteral("Records left out of this month."),
          QStringLiteral("i,j,...")},
         {QStringLiteral("nature-change"), QStringLiteral("Records whose natures flip."),
+         QStringLiteral("i,j,...")},
+        {QStringLiteral("movement-error"),
+         QStringLiteral("Records whose debit movement is 12.34 too high (they do not add up)."),
+         QStringLiteral("i,j,...")},
+        {QStringLiteral("unbalanced"),
+         QStringLiteral("Records whose own-side movement and final balance are 12.34 higher "
+                        "(the trial balance does not close)."),
+         QStringLiteral("i,j,...")},
+        {QStringLiteral("mismatched-movements"),
+         QStringLiteral("Records whose two movements are 12.34 higher (current accounts and "
+                        "their ledger account differ)."),
+         QStringLiteral("i,j,...")},
+        {QStringLiteral("inverted"),
+         QStringLiteral("Ledger records whose final balance turns to the other side."),
          QStringLiteral("i,j,...")},
         {QStringLiteral("realistic"),
          QStringLiteral("A real municipality's shape: every record its own key, over the full "

@@ -1,4 +1,5 @@
 #include "analysis/AnalysisDescription.h"
+#include "analysis/BalanceCheck.h"
 #include "analysis/ContinuityRule.h"
 #include "analysis/ReportLayouts.h"
 #include "analysis/SameMonthRule.h"
@@ -57,14 +58,33 @@ bool neverGrouped(int)
     return false;
 }
 
-// "DF" rows red with the style's text colour, white on the black of a selected cell; "NE"
-// rows silver.
-QList<presentation::RowRule> findingColours()
+// Rows with a finding red with the style's text colour, white on the black of a selected
+// cell.
+presentation::RowColours findingColours()
 {
     using namespace presentation::colour;
-    return {{QStringLiteral("DF"), {difference, QColor(), differenceSelected, Qt::white}},
-            {QStringLiteral("NE"), {notFound, Qt::black, selectedCell, Qt::black}}};
+    return {difference, QColor(), differenceSelected, Qt::white};
 }
+
+SituationKind difference()
+{
+    return {kDifference, findingColours(), QStringLiteral("registro(s) com diferença de saldo.")};
+}
+
+// Rows whose initial balance was never seen before silver.
+SituationKind notFoundBefore()
+{
+    using namespace presentation::colour;
+    return {kNotFound,
+            {notFound, Qt::black, selectedCell, Qt::black},
+            QStringLiteral("registro(s) com saldo inicial diferente de 0 e não encontrado em "
+                           "meses anteriores.")};
+}
+
+// The searches of the two monthly windows' filter panels.
+using Match = presentation::Condition::Match;
+using Compare = presentation::Filter::Compare;
+using Blanks = presentation::Filter::Blanks;
 
 const QString kOpenFilter = QStringLiteral("*.xml|*.xml");
 // Names and contents of the key columns widen to their texts as far as this: the months keep
@@ -88,15 +108,21 @@ const AnalysisDescription& ledgerAnalysis()
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("ENTIDADE, CONTACONTABIL, NOME_CONPLA"),
+        .ownRead = {},
         .groupTitle = monthTitle,
         .groupWidth = month14Wide,
         .groupGrouping = alwaysGrouped,
         .baseOrder = QStringLiteral("ENTIDADE;CONTACONTABIL"),
-        .rule = rule,
+        .rule = &rule,
+        .situations = {difference(), notFoundBefore()},
+        .inconsistency = kDifference,
         .writtenKeys = {{QStringLiteral("ENTIDADE"), QStringLiteral("ENTIDADE")},
                         {QStringLiteral("CONTACONTABIL"), QStringLiteral("CONTACONTABIL")},
                         {QStringLiteral("NOME_CONPLA"), QStringLiteral("NOME_CONPLA")}},
         .pairedBy = {},
+        .toolButton = QStringLiteral("RzToolButton1"),
+        .toolCaption = QStringLiteral("Contas Contábeis"),
+        .toolWidth = 135,
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
         .titleText = QStringLiteral("Analisador de Saldos do Arquivo Conta Contábil"),
         .fileLabel = QStringLiteral("Arquivo Conta Contábil"),
@@ -106,14 +132,18 @@ const AnalysisDescription& ledgerAnalysis()
         .sortOnTitleClick = true,
         .editableGrid = false,
         .tagField = {},
+        .search = {{QStringLiteral("ENTIDADE"), Match::Equals},
+                   {QStringLiteral("CONTACONTABIL"), Match::StartsWith},
+                   {QStringLiteral("NOME_CONPLA"), Match::Contains, Compare::Upper}},
         .emptyPathMessage = QStringLiteral("Informe o Arquivo XML!!!"),
         .missingFileMessage = QStringLiteral("Arquivo do XML não encontrado - %1!"),
         .showAllOnImport = false,
-        .countsNotFound = true,
         .clearQuestion =
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Contábil?"),
-        .clearStatement = QStringLiteral("delete from comparacontabil"),
-        .rowColours = findingColours(),
+        .commandSubject = QStringLiteral("Conta Contábil"),
+        .importHelp = QStringLiteral("arquivos de Conta Contábil; o mês de cada arquivo "
+                                     "substitui o mesmo mês já inserido"),
+        .clearedData = QStringLiteral("Conta Contábil"),
         .report = ledgerReport,
         .sheetName = QStringLiteral("Contas Contábeis"),
     };
@@ -138,17 +168,23 @@ const AnalysisDescription& currentAccountAnalysis()
         .groupColumns = kMonthAmounts,
         .sumsGroups = true,
         .groupBy = QStringLiteral("TAG,CONTA,NOME_COMPLA, CORRENTE, CAMPOS"),
+        .ownRead = {},
         .groupTitle = monthTitle,
         .groupWidth = month14Wide,
         .groupGrouping = groupedBefore14,
         .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
-        .rule = rule,
+        .rule = &rule,
+        .situations = {difference(), notFoundBefore()},
+        .inconsistency = kDifference,
         .writtenKeys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")},
                         {QStringLiteral("NOME_COMPLA"), QStringLiteral("NOME_CONPLA")},
                         {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
                         {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
                         {QStringLiteral("TAG"), QStringLiteral("TAG")}},
         .pairedBy = {},
+        .toolButton = QStringLiteral("RzToolButton2"),
+        .toolCaption = QStringLiteral("Contas Correntes"),
+        .toolWidth = 135,
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
         .titleText = QStringLiteral("Analisador de  Saldos do Arquivo Conta Corrente"),
         .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
@@ -158,14 +194,19 @@ const AnalysisDescription& currentAccountAnalysis()
         .sortOnTitleClick = true,
         .editableGrid = true,
         .tagField = QStringLiteral("TAG"),
+        .search = {{QStringLiteral("TAG"), Match::StartsWith, Compare::Upper},
+                   {QStringLiteral("CONTA"), Match::StartsWith},
+                   {QStringLiteral("CORRENTE"), Match::Contains, Compare::AsIs, Blanks::Keep},
+                   {QStringLiteral("NOME_COMPLA"), Match::Contains, Compare::Upper}},
         .emptyPathMessage = QStringLiteral("Informe o Arquivo XML Conta Corrente!!!"),
         .missingFileMessage = QStringLiteral("Arquivo XML não encontrado (%1)!"),
         .showAllOnImport = true,
-        .countsNotFound = true,
         .clearQuestion =
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
-        .clearStatement = QStringLiteral("delete from quintarelo"),
-        .rowColours = findingColours(),
+        .commandSubject = QStringLiteral("Conta Corrente"),
+        .importHelp = QStringLiteral("arquivos de Conta Corrente; o mês de cada arquivo "
+                                     "substitui o mesmo mês já inserido"),
+        .clearedData = QStringLiteral("Conta Corrente"),
         .report = currentAccountReport,
         .sheetName = QStringLiteral("Contas Correntes"),
     };
@@ -194,17 +235,23 @@ const AnalysisDescription& sameMonthAnalysis()
             }(),
         .sumsGroups = false,
         .groupBy = {},
+        .ownRead = {},
         .groupTitle = slotTitle,
         .groupWidth = defaultWidth,
         .groupGrouping = neverGrouped,
         .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
-        .rule = rule,
+        .rule = &rule,
+        .situations = {difference()},
+        .inconsistency = kDifference,
         .writtenKeys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")},
                         {QStringLiteral("NOME_COMPLA"), QStringLiteral("NOME_CONPLA")},
                         {QStringLiteral("CORRENTE"), QStringLiteral("CORRENTE")},
                         {QStringLiteral("CAMPOS"), QStringLiteral("CAMPOS")},
                         {QStringLiteral("TAG"), QStringLiteral("TAG")}},
         .pairedBy = {QStringLiteral("TAG"), QStringLiteral("CONTA"), QStringLiteral("CORRENTE")},
+        .toolButton = QStringLiteral("RzToolButton3"),
+        .toolCaption = QStringLiteral("Contas Correntes (Mesmo Mês)"),
+        .toolWidth = 135,
         .caption = QStringLiteral("Analisador de Saldos do Arquivo Conta Corrente"),
         .titleText = QStringLiteral("Comparar 2 xmls de contas correntes"),
         .fileLabel = QStringLiteral("Arquivo Conta Corrente"),
@@ -214,24 +261,144 @@ const AnalysisDescription& sameMonthAnalysis()
         .sortOnTitleClick = false,
         .editableGrid = false,
         .tagField = {},
+        .search = {},
         .emptyPathMessage = QStringLiteral("Informe o Arquivo XML Conta Corrente!!!"),
         .missingFileMessage = QStringLiteral("Arquivo XML não encontrado (%1)!"),
         .showAllOnImport = true,
-        .countsNotFound = false,
         .clearQuestion =
             QStringLiteral("Deseja relamente limpar os dados inseridos da Conta Corrente?"),
-        .clearStatement = QStringLiteral("delete from correntemes"),
-        .rowColours = findingColours(),
+        .commandSubject = QStringLiteral("dois arquivos de Conta Corrente do mesmo mês"),
+        .importHelp = QStringLiteral("um arquivo de Conta Corrente no \"ARQUIVO 01\" (--slot 1) "
+                                     "ou no \"ARQUIVO 02\" (--slot 2) da comparação do mesmo mês"),
+        .clearedData = QStringLiteral("comparação de Conta Corrente do mesmo mês"),
         .report = sameMonthReport,
         .sheetName = QStringLiteral("Contas Correntes (Mesmo Mês)"),
     };
     return d;
 }
 
+const AnalysisDescription& balanceCheckAnalysis()
+{
+    using presentation::FieldKind;
+    static const QStringList months = [] {
+        QStringList list;
+        for (int month = 1; month <= 14; ++month)
+            list << QString::number(month);
+        return list;
+    }();
+    static const AnalysisDescription d{
+        .name = QStringLiteral("check"),
+        .table = {},
+        .loadMode = 0,
+        .importKind = ImportKind::None,
+        .keys = {{QStringLiteral("MES"), QStringLiteral("Mês"), 35, false, 0, FieldKind::Integer},
+                 {QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 55, false, 0,
+                  FieldKind::Integer},
+                 {QStringLiteral("CONTA"), QStringLiteral("Conta Contábil"), 84, false, 0,
+                  FieldKind::Text, 20},
+                 {QStringLiteral("NOME_CONTA"), QStringLiteral("Nome da Conta"), 170, false,
+                  kWidestName, FieldKind::Text, 90},
+                 {QStringLiteral("TAG"), QStringLiteral("Tag"), 95, false, 0, FieldKind::Text, 60},
+                 {QStringLiteral("CORRENTE"), QStringLiteral("Conteúdo da Tag"), 110, false,
+                  kWidestName, FieldKind::Text, 200},
+                 {QStringLiteral("SITUACAO"), QStringLiteral("Verificação"), 70, false, 0,
+                  FieldKind::Text, 2},
+                 {QStringLiteral("ESPERADO"), QStringLiteral("Esperado"), 105, false, 0,
+                  FieldKind::Amount},
+                 {QStringLiteral("ENCONTRADO"), QStringLiteral("Encontrado"), 105, false, 0,
+                  FieldKind::Amount},
+                 {QStringLiteral("DIFERENCA"), QStringLiteral("Diferença"), 105, false, 0,
+                  FieldKind::Amount},
+                 {QStringLiteral("DESCSITUACAO"), QStringLiteral("Descrição"), 400, false, 0,
+                  FieldKind::Text, 200}},
+        .groupColumns = {},
+        .sumsGroups = false,
+        .groupBy = {},
+        .ownRead = balanceCheckRead(),
+        .groupTitle = nullptr,
+        .groupWidth = nullptr,
+        .groupGrouping = nullptr,
+        .baseOrder = QStringLiteral("MES;ENTIDADE;CONTA;TAG;CORRENTE;SITUACAO;DESCSITUACAO"),
+        .rule = nullptr,
+        .situations = {{kMovement, findingColours(),
+                        QStringLiteral("movimento(s) que não conferem")},
+                       {kTrialBalance, findingColours(),
+                        QStringLiteral("total(is) do balancete que não fecham")},
+                       {kCurrentAccounts, findingColours(),
+                        QStringLiteral("soma(s) de contas correntes diferentes da conta contábil")},
+                       {kInverted,
+                        {presentation::colour::warning, Qt::black,
+                         presentation::colour::selectedCell, Qt::black},
+                        QStringLiteral("saldo(s) invertido(s)")}},
+        .inconsistency = {},
+        .writtenKeys = {},
+        .pairedBy = {},
+        .toolButton = QStringLiteral("BtnConferencia"),
+        .toolCaption = QStringLiteral("Conferência do Balancete"),
+        .toolWidth = 135,
+        .caption = QStringLiteral("Conferência do Balancete"),
+        .titleText = QStringLiteral("Conferência do Balancete"),
+        .fileLabel = {},
+        .fileFilter = {},
+        .showAllCaption = {},
+        .hintField = {},
+        .sortOnTitleClick = true,
+        .editableGrid = false,
+        .tagField = {},
+        .search = {{QStringLiteral("MES"), Match::Equals, Compare::AsIs, Blanks::Trim, months,
+                    QStringLiteral("--month"), QStringLiteral("N"),
+                    QStringLiteral("apenas os achados do mês N (1 a 14), como o filtro \"Mês\" "
+                                   "da janela")},
+                   {QStringLiteral("SITUACAO"),
+                    Match::Equals,
+                    Compare::AsIs,
+                    Blanks::Trim,
+                    {kMovement, kTrialBalance, kCurrentAccounts, kInverted}}},
+        .emptyPathMessage = {},
+        .missingFileMessage = {},
+        .showAllOnImport = false,
+        .clearQuestion = {},
+        .commandSubject = QStringLiteral("conferência dos meses inseridos de Conta Contábil e "
+                                         "Conta Corrente: movimentos, balancete, contas correntes "
+                                         "e saldos invertidos"),
+        .importHelp = {},
+        .clearedData = {},
+        .report = balanceCheckReport,
+        .sheetName = QStringLiteral("Conferência do Balancete"),
+    };
+    return d;
+}
+
+presentation::Filter AnalysisDescription::searchFilter(const QHash<QString, QString>& texts) const
+{
+    presentation::Filter filter;
+    for (const SearchPiece& piece : search) {
+        const QString text = texts.value(piece.field);
+        switch (piece.match) {
+        case Match::Equals:
+            filter.equals(piece.field, text);
+            break;
+        case Match::StartsWith:
+            filter.startsWith(piece.field, text, piece.compare);
+            break;
+        case Match::Contains:
+            filter.contains(piece.field, text, piece.compare, piece.blanks);
+            break;
+        }
+    }
+    return filter;
+}
+
+QString AnalysisDescription::clearStatement() const
+{
+    return QStringLiteral("delete from ") + table.toLower();
+}
+
 const QList<const AnalysisDescription*>& allAnalyses()
 {
     static const QList<const AnalysisDescription*> all{&ledgerAnalysis(), &currentAccountAnalysis(),
-                                                       &sameMonthAnalysis()};
+                                                       &sameMonthAnalysis(),
+                                                       &balanceCheckAnalysis()};
     return all;
 }
 
@@ -245,8 +412,19 @@ const AnalysisDescription* analysisNamed(const QString& name)
 
 QList<presentation::Field> AnalysisDescription::fields() const
 {
-    const data::TableDef& def = data::tableDef(table);
     QList<Field> out;
+    if (table.isEmpty()) {
+        for (const ResultColumn& key : keys) {
+            Field f = key.kind == presentation::FieldKind::Integer ? Field::integer(key.column)
+                      : key.kind == presentation::FieldKind::Amount
+                          ? Field::amount(key.column, Field::Formatted)
+                          : Field::text(key.column, key.length);
+            f.label = key.title;
+            out << f;
+        }
+        return out;
+    }
+    const data::TableDef& def = data::tableDef(table);
     for (const ResultColumn& key : keys) {
         const data::ColumnDef& c = def.column(key.column);
         const int flags = (c.notNull ? Field::Required : 0) | (key.hidden ? Field::Hidden : 0);
@@ -268,15 +446,19 @@ QList<presentation::Field> AnalysisDescription::fields() const
             out << f;
         }
     }
-    return out << rule.fields();
+    return out << rule->fields();
 }
 
 QString AnalysisDescription::readQuery() const
 {
+    const QString order = QStringLiteral(" ORDER BY ") + QString(baseOrder).replace(u';', u',') +
+                          QStringLiteral(" ASCENDING");
+    if (table.isEmpty())
+        return QStringLiteral("SELECT * FROM (") + ownRead + u')' + order;
     QStringList items;
     for (const ResultColumn& key : keys)
         items << key.column;
-    for (int group = 1; group <= data::tableDef(table).groups; ++group)
+    for (int group = 1; group <= groups(); ++group)
         for (const QString& base : groupColumns) {
             const QString name = base + QString::number(group);
             items << (sumsGroups ? QStringLiteral("SUM(%1) AS %1").arg(name) : name);
@@ -285,8 +467,7 @@ QString AnalysisDescription::readQuery() const
                   QStringLiteral(" FROM ") + table;
     if (sumsGroups)
         sql += QStringLiteral(" GROUP BY ") + groupBy;
-    return sql + QStringLiteral(" ORDER BY ") + QString(baseOrder).replace(u';', u',') +
-           QStringLiteral(" ASCENDING");
+    return sql + order;
 }
 
 QString AnalysisDescription::tagListQuery() const
@@ -295,8 +476,16 @@ QString AnalysisDescription::tagListQuery() const
         .arg(tagField.toLower(), table.toLower());
 }
 
+int AnalysisDescription::groups() const
+{
+    return table.isEmpty() ? 0 : data::tableDef(table).groups;
+}
+
 int AnalysisDescription::frozenColumns() const
 {
+    // Without balance groups every column fits beside the others: none is held in view.
+    if (groups() == 0)
+        return 0;
     int shown = 0;
     for (const ResultColumn& key : keys)
         shown += key.hidden ? 0 : 1;

@@ -161,13 +161,13 @@ QStringList amountFields()
     return fields;
 }
 
-// The record fields of the keys the stored months are read back grouped by.
+// The record fields of the keys the stored months are read back grouped by: every key.
 QStringList groupedKeyFields(const AnalysisDescription& d)
 {
     QStringList fields;
-    for (const QString& column : d.groupBy.split(u',', Qt::SkipEmptyParts))
+    for (const ResultColumn& key : d.keys)
         for (const auto& [tableColumn, recordField] : d.writtenKeys)
-            if (tableColumn == column.trimmed())
+            if (tableColumn == key.column)
                 fields << recordField;
     return fields;
 }
@@ -183,17 +183,13 @@ QString elapsedText(qint64 ms)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString ImportSummary::text(bool withNotFound) const
+QString ImportSummary::text() const
 {
     QString t = QStringLiteral("Importação do XML Concluída!!!\r\rTempo decorrido: ") +
                 elapsedText(elapsedMs) + QStringLiteral("\rForam Importados ") +
-                QString::number(records) + QStringLiteral(" registros\rForam encontrados ") +
-                QString::number(differences) +
-                QStringLiteral(" registro(s) com diferença de saldo.");
-    if (withNotFound)
-        t += QStringLiteral("\rForam encontrados ") + QString::number(notFound) +
-             QStringLiteral(" registro(s) com saldo inicial diferente de 0 e não encontrado em "
-                            "meses anteriores.");
+                QString::number(records) + QStringLiteral(" registros");
+    for (const auto& [rows, count] : found)
+        t += QStringLiteral("\rForam encontrados ") + QString::number(count) + u' ' + rows;
     return t;
 }
 
@@ -204,8 +200,12 @@ Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake
 {
     results_.setObjectName(QStringLiteral("CdsCompara"));
     results_.setLoadOrder(d_.baseOrder);
-    results_.setCalcFields(d_.rule.bind(results_));
-    view_.setRowRules(QStringLiteral("SITUACAO"), d_.rowColours);
+    if (d_.rule)
+        results_.setCalcFields(d_.rule->bind(results_));
+    QList<presentation::RowRule> colours;
+    for (const SituationKind& kind : d_.situations)
+        colours.append({kind.code, kind.colours});
+    view_.setRowRules(QStringLiteral("SITUACAO"), colours);
     if (!d_.hintField.isEmpty())
         view_.setHintField(d_.hintField);
     view_.setIndexFieldNames(d_.baseOrder);
@@ -390,15 +390,17 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Efetuando Análise..."));
     view_.setIndexFieldNames(d_.baseOrder);
     reopen();
-    summary.differences = view_.count(AnalysisDescription::onlyInconsistencies());
-    summary.notFound = view_.count(presentation::Filter::situation(QStringLiteral("NE")));
+    for (const SituationKind& kind : d_.situations)
+        if (!kind.counted.isEmpty())
+            summary.found.append(
+                {kind.counted, view_.count(presentation::Filter::situation(kind.code))});
     view_.setFilter({});
     view_.setFiltered(false);
     // The rows were read once, just now: nothing is left to read again.
     progress->setText(QStringLiteral("Finalizando..."));
     progress.reset();
 
-    dialogs.inform(summary.text(d_.countsNotFound), ui::kApplicationTitle, ui::Icon::None);
+    dialogs.inform(summary.text(), ui::kApplicationTitle, ui::Icon::None);
     return summary;
 }
 
@@ -411,7 +413,7 @@ bool Analysis::clearAll()
         auto progress = dm_.env.waits.openPlain(QStringLiteral("Aguarde"));
         data::fb::Transaction transaction =
             data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
-        transaction.execute(d_.clearStatement);
+        transaction.execute(d_.clearStatement());
         transaction.commit();
     }
     reopen();

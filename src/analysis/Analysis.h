@@ -21,10 +21,10 @@ namespace analysis {
 struct ImportSummary {
     qint64 elapsedMs = 0;
     int records = 0;
-    int differences = 0;
-    int notFound = 0;
-    // The summary box text, with or without the line of "NE" rows.
-    QString text(bool withNotFound) const;
+    // The rows of each counted situation, in the description's order: how they read, how many.
+    QList<std::pair<QString, int>> found;
+    // The summary box text.
+    QString text() const;
 };
 
 // "hh:mm:ss" of a duration, as the summary shows it.

@@ -2,7 +2,6 @@
 
 #include "analysis/PrintReport.h"
 #include "analysis/TitleBar.h"
-#include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
 #include "presentation/FrozenColumnsView.h"
 #include "presentation/GridDelegate.h"
@@ -54,7 +53,8 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     // File panel.
     filePanel_ = new QHBoxLayout;
     filePanel_->setContentsMargins(8, 4, 8, 4);
-    filePanel_->addWidget(new QLabel(description.fileLabel, this));
+    auto* fileLabel = new QLabel(description.fileLabel, this);
+    filePanel_->addWidget(fileLabel);
     EdtArq1 = new QLineEdit(this);
     EdtArq1->setObjectName(QStringLiteral("EdtArq1"));
     auto* browse = new QToolButton(this);
@@ -72,6 +72,13 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     filePanel_->addWidget(RzBitBtn3);
     filePanel_->addWidget(BtnExportar);
     layout_->addLayout(filePanel_);
+    if (description.importKind == ImportKind::None) {
+        // Nothing to import or clear: the panel keeps the buttons that print and export.
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{fileLabel, EdtArq1, browse, btnok, RzBitBtn1})
+            w->hide();
+        filePanel_->insertStretch(filePanelButtons_);
+    }
 
     // The grid over the view of the result set.
     presentation::ResultView& view = analysis_.view();
@@ -103,7 +110,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
             const int width = key.width > 0 ? key.width : kDefaultWidth;
             columnSizes_.append({results.fieldIndex(key.column), width, qMax(width, key.widest)});
         }
-    for (int group = 1; group <= data::tableDef(description.table).groups; ++group) {
+    for (int group = 1; group <= description.groups(); ++group) {
         const int width =
             description.groupWidth(group) > 0 ? description.groupWidth(group) : kDefaultWidth;
         for (const QString& base : description.groupColumns)
@@ -131,6 +138,10 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
     views->addWidget(RadioButton2);
     views->addStretch();
     layout_->addLayout(views);
+    if (description.inconsistency.isEmpty()) {
+        RadioButton1->hide();
+        RadioButton2->hide();
+    }
 
     guardedConnect(browse, &QToolButton::clicked, &AnalysisWindow::EdtArq1ButtonClick);
     guardedConnect(btnok, &QPushButton::clicked, &AnalysisWindow::btnokClick);
@@ -353,7 +364,7 @@ void AnalysisWindow::RadioButton1Click()
 
 void AnalysisWindow::RadioButton2Click()
 {
-    analysis_.view().setFilter(AnalysisDescription::onlyInconsistencies());
+    analysis_.view().setFilter(analysis_.description().onlyInconsistencies());
     analysis_.view().setFiltered(true);
 }
 

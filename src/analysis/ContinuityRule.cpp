@@ -87,7 +87,7 @@ public:
                 found =
                     COMPARA_SALDO(earlier, earlierName(v_, earlier), later, laterName(v_, later));
             if (!found)
-                out_ = {QStringLiteral("NE"), notFoundText(v_, later)};
+                out_ = {kNotFound, notFoundText(v_, later)};
         }
         return out_;
     }
@@ -101,9 +101,8 @@ private:
             return false;
         // An empty final balance is unequal to any present initial balance.
         if (row_.final[earlier - 1] != row_.initial[later - 1])
-            out_ = {QStringLiteral("DF"), QStringLiteral("SALDO FINAL DE ") + earlierName +
-                                              QStringLiteral(" DIFERENTE DO SALDO INICIAL DE ") +
-                                              laterName};
+            out_ = {kDifference, QStringLiteral("SALDO FINAL DE ") + earlierName +
+                                     QStringLiteral(" DIFERENTE DO SALDO INICIAL DE ") + laterName};
         else if (v_.clearOnEqual)
             out_ = {};
         return true;

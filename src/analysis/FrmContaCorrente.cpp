@@ -50,8 +50,11 @@ void TFrmContaCorrente::CdsComparaAfterOpen()
 
 void TFrmContaCorrente::BTNFILTRARClick()
 {
-    applySearch(presentation::Filter::currentAccount(cbtag->currentText(), EdtConta->text(),
-                                                     EdtTag->text(), EdtNome->text()));
+    applySearch(
+        analysis().description().searchFilter({{QStringLiteral("TAG"), cbtag->currentText()},
+                                               {QStringLiteral("CONTA"), EdtConta->text()},
+                                               {QStringLiteral("CORRENTE"), EdtTag->text()},
+                                               {QStringLiteral("NOME_COMPLA"), EdtNome->text()}}));
 }
 
 } // namespace analysis

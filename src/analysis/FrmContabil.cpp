@@ -37,7 +37,9 @@ TFrmContabil::TFrmContabil(data::TDM& dm, intake::XmlIntake& intake, QWidget* pa
 void TFrmContabil::BTNFILTRARClick()
 {
     applySearch(
-        presentation::Filter::ledger(EdtEntidade->text(), EdtConta->text(), EdtNome->text()));
+        analysis().description().searchFilter({{QStringLiteral("ENTIDADE"), EdtEntidade->text()},
+                                               {QStringLiteral("CONTACONTABIL"), EdtConta->text()},
+                                               {QStringLiteral("NOME_CONPLA"), EdtNome->text()}}));
 }
 
 } // namespace analysis

@@ -1,5 +1,6 @@
 #include "analysis/ReportLayouts.h"
 
+#include "analysis/BalanceCheck.h"
 #include "presentation/Palette.h"
 
 namespace analysis {
@@ -203,6 +204,55 @@ ReportLayout makeSameMonth()
     return l;
 }
 
+// One finding a row: what was checked (the code, the entity, the account and its name, the tag
+// and its content), then the figures and the description.
+ReportLayout makeBalanceCheck()
+{
+    ReportLayout l;
+    l.pageHeader = pageHeader(QStringLiteral("Conferência do Balancete"), 10.1, 15.1);
+    l.groupField = QStringLiteral("MES");
+    l.groupHeader = groupHeader({
+        ReportItem::label(QStringLiteral("MÊS:"), 3.2, kBarTextTop, kTimes8Bold),
+        ReportItem::field(QStringLiteral("MES"), 20.6, kBarTextTop, 0, kTimes8Bold),
+    });
+    l.detail.height = 15.5;
+    l.detail.items << ReportItem::field(QStringLiteral("SITUACAO"), 2.4, 1.6, 0, kTimes8Bold)
+                   << ReportItem::field(QStringLiteral("ENTIDADE"), 10.0, 1.6, 0, kArial8)
+                   << ReportItem::field(QStringLiteral("CONTA"), 26.0, 1.6, 0, kTimes8Bold)
+                   << ReportItem::field(QStringLiteral("NOME_CONTA"), 50.0, 1.6, 120.0, kArial8)
+                   << ReportItem::field(QStringLiteral("TAG"), 173.0, 1.6, 38.0, kArial8Bold)
+                   << ReportItem::field(QStringLiteral("CORRENTE"), 213.0, 1.6, 68.0, kArial8);
+    struct Figure {
+        const char* caption;
+        const char* field;
+        double left;
+    };
+    static const Figure figures[] = {{"Esperado", "ESPERADO", 2.9},
+                                     {"Encontrado", "ENCONTRADO", 36.5},
+                                     {"Diferença", "DIFERENCA", 70.1}};
+    constexpr double amountWidth = 25.4;
+    for (const Figure& f : figures)
+        l.detail.items << ReportItem::label(QString::fromUtf8(f.caption), f.left, 6.1, kArial8,
+                                            amountWidth, Qt::AlignRight)
+                       << ReportItem::field(QString::fromUtf8(f.field), f.left, 10.1, amountWidth,
+                                            kArial8, Qt::AlignRight);
+    // A balance on the wrong side is a warning: its line in a darker amber, the others red.
+    const auto inverted = [](const ReportRow& row) {
+        return row.value(QStringLiteral("SITUACAO")).toString() == kInverted;
+    };
+    const ReportFont warning{kTimes, 8, true, presentation::colour::warningText};
+    l.detail.items
+        << ReportItem::rowText(
+               [=](const ReportRow& row) { return inverted(row) ? QString() : description(row); },
+               104.0, 10.1, kFinding)
+        << ReportItem::rowText(
+               [=](const ReportRow& row) { return inverted(row) ? description(row) : QString(); },
+               104.0, 10.1, warning)
+        << ReportItem::line(kRuleLeft, 14.6, kRuleWidth, kThinLine);
+    l.presetPdf = true;
+    return l;
+}
+
 } // namespace
 
 const ReportLayout& ledgerReport()
@@ -220,6 +270,12 @@ const ReportLayout& currentAccountReport()
 const ReportLayout& sameMonthReport()
 {
     static const ReportLayout layout = makeSameMonth();
+    return layout;
+}
+
+const ReportLayout& balanceCheckReport()
+{
+    static const ReportLayout layout = makeBalanceCheck();
     return layout;
 }
 

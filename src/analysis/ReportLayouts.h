@@ -10,5 +10,6 @@ namespace analysis {
 const presentation::ReportLayout& ledgerReport();         // grouped by ENTIDADE
 const presentation::ReportLayout& currentAccountReport(); // grouped by TAG
 const presentation::ReportLayout& sameMonthReport();      // grouped by TAG
+const presentation::ReportLayout& balanceCheckReport();   // grouped by MES
 
 } // namespace analysis

@@ -56,7 +56,7 @@ presentation::ResultSet::CalcFields SameMonthRule::bind(const presentation::Resu
     return [pairs, code, description](presentation::Record& row) {
         for (const Columns& p : pairs) {
             if (!agree(row.value(p.first), row.value(p.second))) {
-                row.setValue(code, QStringLiteral("DF"));
+                row.setValue(code, kDifference);
                 row.setValue(description, p.description);
                 return;
             }

@@ -7,7 +7,11 @@
 
 namespace analysis {
 
-// SITUACAO ("DF", "NE" or empty) and DESCSITUACAO.
+// The codes the rules mark rows with: a difference, an initial balance never seen before.
+inline const QString kDifference = QStringLiteral("DF");
+inline const QString kNotFound = QStringLiteral("NE");
+
+// SITUACAO (a code or empty) and DESCSITUACAO.
 struct Situation {
     QString code;
     QString description;

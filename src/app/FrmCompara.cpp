@@ -1,8 +1,6 @@
 #include "app/FrmCompara.h"
 
-#include "analysis/FrmContaCorrente.h"
-#include "analysis/FrmContabil.h"
-#include "analysis/FrmCorrenteMes.h"
+#include "analysis/AnalysisWindows.h"
 #include "app/FrmAjuda.h"
 #include "app/Pictures.h"
 #include "app/StatusPanes.h"
@@ -202,10 +200,10 @@ void TFrmCompara::createToolbar()
     toolbar->layout()->setSpacing(0);
     addToolBar(Qt::TopToolBarArea, toolbar);
 
-    const QIcon analysis(picture(QStringLiteral("analise.png")));
+    const QIcon analysisIcon(picture(QStringLiteral("analise.png")));
     const QIcon help(picture(QStringLiteral("ajuda.png")));
     const auto add = [&](const QString& name, const QString& caption, const QIcon& icon, int width,
-                         void (TFrmCompara::*handler)()) {
+                         std::function<void()> handler) {
         auto* button = new LargeToolButton(toolbar);
         button->setObjectName(name);
         button->setText(caption);
@@ -216,19 +214,17 @@ void TFrmCompara::createToolbar()
         button->setFixedSize(qMax(width, button->sizeHint().width()), 48);
         button->setToolTip(caption);
         connect(button, &QToolButton::clicked, this,
-                [this, handler] { ui::runGuarded(this, [&] { (this->*handler)(); }); });
+                [this, handler] { ui::runGuarded(this, handler); });
         toolbar->addWidget(button);
         return button;
     };
-    RzToolButton1 = add(QStringLiteral("RzToolButton1"), QStringLiteral("Contas Contábeis"),
-                        analysis, 135, &TFrmCompara::RzToolButton1Click);
-    RzToolButton2 = add(QStringLiteral("RzToolButton2"), QStringLiteral("Contas Correntes"),
-                        analysis, 135, &TFrmCompara::RzToolButton2Click);
-    RzToolButton3 =
-        add(QStringLiteral("RzToolButton3"), QStringLiteral("Contas Correntes (Mesmo Mês)"),
-            analysis, 135, &TFrmCompara::RzToolButton3Click);
+    for (const analysis::AnalysisDescription* d : analysis::allAnalyses())
+        analysisButtons << add(
+            d->toolButton, d->toolCaption, analysisIcon, d->toolWidth, [this, d] {
+                openAnalysisWindow([this, d] { return analysis::createWindow(*d, dm_, intake_); });
+            });
     RzToolButton4 = add(QStringLiteral("RzToolButton4"), QStringLiteral("Auda"), help, 87,
-                        &TFrmCompara::RzToolButton4Click);
+                        [this] { RzToolButton4Click(); });
 }
 
 void TFrmCompara::createStatusBar()
@@ -309,21 +305,6 @@ void TFrmCompara::openAnalysisWindow(const std::function<QWidget*()>& create)
     const std::unique_ptr<ui::Progress> wait = env_.waits.openPlain(QStringLiteral("Aguarde"));
     closeActiveChild();
     ABRE(create);
-}
-
-void TFrmCompara::RzToolButton1Click()
-{
-    openAnalysisWindow([this] { return new analysis::TFrmContabil(dm_, intake_); });
-}
-
-void TFrmCompara::RzToolButton2Click()
-{
-    openAnalysisWindow([this] { return new analysis::TFrmContaCorrente(dm_, intake_); });
-}
-
-void TFrmCompara::RzToolButton3Click()
-{
-    openAnalysisWindow([this] { return new analysis::TFrmCorrenteMes(dm_, intake_); });
 }
 
 void TFrmCompara::RzToolButton4Click()

@@ -39,21 +39,17 @@ public:
 
     // Replaces the single MDI child by a fresh, maximised window made by create.
     QWidget* ABRE(const std::function<QWidget*()>& create);
-    // Toolbar buttons 1 to 3: ABRE under the plain wait window, which goes also when an
-    // error escapes.
+    // The toolbar buttons of the analyses: ABRE under the plain wait window, which goes also
+    // when an error escapes.
     void openAnalysisWindow(const std::function<QWidget*()>& create);
 
-    void RzToolButton1Click();
-    void RzToolButton2Click();
-    void RzToolButton3Click();
     void RzToolButton4Click();
     void btnsairClick();
 
     QMdiArea* mdiArea;
     QToolButton* btnsair;
-    QToolButton* RzToolButton1;
-    QToolButton* RzToolButton2;
-    QToolButton* RzToolButton3;
+    // One button per analysis, in the order of the list of analyses; the help button after.
+    QList<QToolButton*> analysisButtons;
     QToolButton* RzToolButton4;
     QLabel* SpExerc;
     QLabel* SpVrs;

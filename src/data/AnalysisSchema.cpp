@@ -27,7 +27,11 @@ const QList<TableDef>& tables()
         {QStringLiteral("QUINTARELO"),
          {text("TAG", 60, true), text("CAMPOS", 200), text("CONTA", 20, true), text("MES", 2),
           text("NOME_COMPLA", 90), integer("ENTIDADE"), text("CORRENTE", 200, true)},
-         14},
+         14,
+         {{QStringLiteral("IX_QUINTARELO_CORRENTE"),
+           {QStringLiteral("TAG"), QStringLiteral("CONTA"), QStringLiteral("NOME_COMPLA"),
+            QStringLiteral("CORRENTE"), QStringLiteral("CAMPOS")}},
+          {QStringLiteral("IX_QUINTARELO_MES"), {QStringLiteral("MES")}}}},
         {QStringLiteral("CORRENTEMES"),
          {text("TAG", 60, true), text("CAMPOS", 200), text("CONTA", 20, true),
           text("NOME_COMPLA", 90), integer("ENTIDADE"), text("MES", 2),
@@ -36,7 +40,11 @@ const QList<TableDef>& tables()
         {QStringLiteral("COMPARACONTABIL"),
          {integer("ENTIDADE"), text("CONTACONTABIL", 20, true), text("NOME_CONPLA", 90),
           text("MES", 2)},
-         14},
+         14,
+         {{QStringLiteral("IX_COMPARACONTABIL_CONTA"),
+           {QStringLiteral("ENTIDADE"), QStringLiteral("CONTACONTABIL"),
+            QStringLiteral("NOME_CONPLA")}},
+          {QStringLiteral("IX_COMPARACONTABIL_MES"), {QStringLiteral("MES")}}}},
     };
     return defs;
 }
@@ -112,16 +120,11 @@ QStringList balanceGroupColumns(int group)
 
 QStringList createIndexStatements(const QString& table)
 {
-    // An import deletes its month first; without an index that would read every stored month.
-    if (table == QLatin1String("COMPARACONTABIL"))
-        return {QStringLiteral("CREATE INDEX IX_COMPARACONTABIL_CONTA ON COMPARACONTABIL "
-                               "(ENTIDADE, CONTACONTABIL, NOME_CONPLA)"),
-                QStringLiteral("CREATE INDEX IX_COMPARACONTABIL_MES ON COMPARACONTABIL (MES)")};
-    if (table == QLatin1String("QUINTARELO"))
-        return {QStringLiteral("CREATE INDEX IX_QUINTARELO_CORRENTE ON QUINTARELO "
-                               "(TAG, CONTA, NOME_COMPLA, CORRENTE, CAMPOS)"),
-                QStringLiteral("CREATE INDEX IX_QUINTARELO_MES ON QUINTARELO (MES)")};
-    return {};
+    QStringList statements;
+    for (const IndexDef& index : tableDef(table).indexes)
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(index.name, table, index.columns.join(QStringLiteral(", ")));
+    return statements;
 }
 
 QString createTableStatement(const QString& table)

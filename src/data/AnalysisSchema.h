@@ -17,12 +17,21 @@ struct ColumnDef {
     QString sqlType() const;
 };
 
+// An index made together with its table.
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
 // One analysis table: its leading columns, then `groups` balance groups of six columns each,
 // numbered from 1 (months 1..14, or the two documents compared).
 struct TableDef {
     QString name;
     QList<ColumnDef> head;
     int groups = 0;
+    // The grouped reads of the two monthly tables sort on their key columns, and their imports
+    // find a month's rows by MES.
+    QList<IndexDef> indexes{};
 
     // A leading column by name; raises ui::DataAccessError when the table has none.
     const ColumnDef& column(const QString& name) const;
@@ -36,9 +45,8 @@ const TableDef& tableDef(const QString& table);
 // The CREATE TABLE statement of one analysis table.
 QString createTableStatement(const QString& table);
 
-// The indexes made together with a new table: the grouped reads of the two monthly tables sort
-// on their key columns, and their imports find a month's rows by MES. A table that already
-// exists is left as it is.
+// The CREATE INDEX statements of a new table's indexes. A table that already exists is left as
+// it is.
 QStringList createIndexStatements(const QString& table);
 
 // The six columns of a balance group without their number, in table order: the nature letter

@@ -19,26 +19,6 @@ Filter Filter::situation(const QString& code)
     return f;
 }
 
-Filter Filter::ledger(const QString& entity, const QString& account, const QString& name)
-{
-    Filter f;
-    f.equals(QStringLiteral("ENTIDADE"), entity)
-        .startsWith(QStringLiteral("CONTACONTABIL"), account)
-        .contains(QStringLiteral("NOME_CONPLA"), name, Compare::Upper);
-    return f;
-}
-
-Filter Filter::currentAccount(const QString& tag, const QString& account, const QString& content,
-                              const QString& name)
-{
-    Filter f;
-    f.startsWith(QStringLiteral("TAG"), tag, Compare::Upper)
-        .startsWith(QStringLiteral("CONTA"), account)
-        .contains(QStringLiteral("CORRENTE"), content, Compare::AsIs, Blanks::Keep)
-        .contains(QStringLiteral("NOME_COMPLA"), name, Compare::Upper);
-    return f;
-}
-
 Filter& Filter::equals(const QString& field, const QString& text)
 {
     const QString value = text.trimmed();

@@ -24,11 +24,6 @@ public:
 
     // "SITUACAO = 'DF'"
     static Filter situation(const QString& code);
-    // The ledger-account search: entity, account code, account name.
-    static Filter ledger(const QString& entity, const QString& account, const QString& name);
-    // The current-account search: tag, account code, content of the tag, account name.
-    static Filter currentAccount(const QString& tag, const QString& account, const QString& content,
-                                 const QString& name);
 
     // Each piece is added only when its text, trimmed, is not empty, after " AND " when it is
     // not the first. Trim puts the trimmed text into the piece; Keep puts the text as typed.

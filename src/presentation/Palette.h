@@ -17,6 +17,9 @@ inline const QColor selectedCell(0xF7, 0xDE, 0x9C);
 inline const QColor difference(0xFF, 0x00, 0x00);
 inline const QColor differenceSelected(0x00, 0x00, 0x00);
 inline const QColor notFound(0xC0, 0xC0, 0xC0);
+// A balance on the wrong side: a warning rather than an error; on paper, a darker amber.
+inline const QColor warning(0xFF, 0xD9, 0x66);
+inline const QColor warningText(0xB0, 0x6E, 0x00);
 // The description line under the grid, and the finding line of a printed row.
 inline const QColor finding(0xFF, 0x00, 0x00);
 // The bar of a group in the printed reports: sky blue.

@@ -98,7 +98,7 @@ TEST_F(CurrentAccountImport, AnEqualLaterMonthClearsAnEarlierDifference)
     ASSERT_TRUE(summary);
     EXPECT_EQ(analysis->view().value(0, "SITUACAO"), "");
     EXPECT_EQ(analysis->view().value(0, "DESCSITUACAO"), "");
-    EXPECT_EQ(summary->differences, 0);
+    EXPECT_EQ(summary->found.first().second, 0); // rows with a difference
 
     // The summary counts the findings of every stored month, "NE" included.
     const auto more = import("mai.xml", currentAccounts("5", {balance("01", "80.00", "80.00"),

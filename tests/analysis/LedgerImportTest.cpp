@@ -123,8 +123,12 @@ TEST_F(LedgerImport, DiscontinuitiesAreMarkedAndCounted)
         ASSERT_TRUE(summary);
         if (month == 3) {
             EXPECT_EQ(summary->records, records);
-            EXPECT_EQ(summary->differences, 1);
-            EXPECT_EQ(summary->notFound, 1);
+            const QList<std::pair<QString, int>> found{
+                {"registro(s) com diferença de saldo.", 1},
+                {"registro(s) com saldo inicial diferente de 0 e não encontrado em meses "
+                 "anteriores.",
+                 1}};
+            EXPECT_EQ(summary->found, found);
         }
     }
     const presentation::ResultView& view = ledger->view();

@@ -76,8 +76,9 @@ TEST_F(SameMonth, TheFirstDifferingPairNamesTheRow)
         const auto summary = import("2.xml", currentAccounts("3", c.second), 2);
         ASSERT_TRUE(summary);
         EXPECT_EQ(findings(*analysis), QStringList{c.finding});
-        EXPECT_EQ(summary->differences, c.finding == ":" ? 0 : 1);
-        // The summary has no line for "NE".
+        // The summary counts the rows with a difference; it has no line for "NE".
+        ASSERT_EQ(summary->found.size(), 1);
+        EXPECT_EQ(summary->found.first().second, c.finding == ":" ? 0 : 1);
         EXPECT_EQ(seams.dialogs.shown.back().text.count('\r'), 4);
     }
 }

@@ -168,12 +168,15 @@ TEST_F(MainWindow, ToolbarButtonsReplaceTheChildByAFreshMaximisedWindow)
         QString caption;
         QString title;
     } cases[] = {
-        {frm->RzToolButton1, "FrmContabil", "Analisador de Saldos do Arquivo Conta Contábil",
+        {frm->analysisButtons[0], "FrmContabil", "Analisador de Saldos do Arquivo Conta Contábil",
          "Analisador de Saldos do Arquivo Conta Contábil"},
-        {frm->RzToolButton2, "FrmContaCorrente", "Analisador de Saldos do Arquivo Conta Corrente",
+        {frm->analysisButtons[1], "FrmContaCorrente",
+         "Analisador de Saldos do Arquivo Conta Corrente",
          "Analisador de  Saldos do Arquivo Conta Corrente"},
-        {frm->RzToolButton3, "FrmCorrenteMes", "Analisador de Saldos do Arquivo Conta Corrente",
-         "Comparar 2 xmls de contas correntes"},
+        {frm->analysisButtons[2], "FrmCorrenteMes",
+         "Analisador de Saldos do Arquivo Conta Corrente", "Comparar 2 xmls de contas correntes"},
+        {frm->analysisButtons[3], "FrmConferencia", "Conferência do Balancete",
+         "Conferência do Balancete"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.objectName.toStdString());
@@ -191,7 +194,7 @@ TEST_F(MainWindow, ToolbarButtonsReplaceTheChildByAFreshMaximisedWindow)
         EXPECT_EQ(child->widget()->findChild<analysis::TitleBar*>()->text(), c.title);
         EXPECT_TRUE(child->widget()->testAttribute(Qt::WA_DeleteOnClose));
     }
-    EXPECT_EQ(seams.waits.texts, QStringList(6, "Aguarde"));
+    EXPECT_EQ(seams.waits.texts, QStringList(8, "Aguarde"));
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_TRUE(frm->updatesEnabled());
 }
@@ -203,7 +206,7 @@ TEST_F(MainWindow, FocusedEditsOfItsWindowsTurnLightGreen)
     frm->show();
     frm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
-    frm->RzToolButton1->click();
+    frm->analysisButtons[0]->click();
     auto* ledger = children().front()->widget()->findChild<QLineEdit*>("EdtArq1");
     auto* grid = children().front()->widget()->findChild<QTableView*>("DBGrid1");
     ASSERT_TRUE(ledger && grid);
@@ -221,7 +224,7 @@ TEST_F(MainWindow, FocusedEditsOfItsWindowsTurnLightGreen)
 TEST_F(MainWindow, AnErrorWhileOpeningAWindowStillTakesTheWaitWindowAway)
 {
     frm->show();
-    frm->RzToolButton1->click();
+    frm->analysisButtons[0]->click();
     EXPECT_THROW(frm->openAnalysisWindow([]() -> QWidget* { throw ui::Error("falhou"); }),
                  ui::Error);
     EXPECT_EQ(seams.waits.open, 0);
@@ -236,7 +239,7 @@ TEST_F(MainWindow, ExitButtonClosesTheChildFirstThenAsks)
     EXPECT_EQ(frm->btnsair->size(), QSize(47, 61));
     EXPECT_EQ(frm->btnsair->cursor().shape(), Qt::PointingHandCursor);
 
-    frm->RzToolButton2->click();
+    frm->analysisButtons[1]->click();
     frm->btnsair->click();
     EXPECT_TRUE(children().isEmpty());
     EXPECT_TRUE(seams.dialogs.shown.empty());
@@ -264,9 +267,10 @@ TEST_F(MainWindow, ToolbarLayoutAndTheHelpButtonOpeningTheHelpModally)
         QToolButton* button;
         QString caption;
         int width;
-    } cases[] = {{frm->RzToolButton1, "Contas Contábeis", 135},
-                 {frm->RzToolButton2, "Contas Correntes", 135},
-                 {frm->RzToolButton3, "Contas Correntes (Mesmo Mês)", 135},
+    } cases[] = {{frm->analysisButtons[0], "Contas Contábeis", 135},
+                 {frm->analysisButtons[1], "Contas Correntes", 135},
+                 {frm->analysisButtons[2], "Contas Correntes (Mesmo Mês)", 135},
+                 {frm->analysisButtons[3], "Conferência do Balancete", 135},
                  {frm->RzToolButton4, "Auda", 87}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->text(), c.caption);
@@ -302,13 +306,14 @@ TEST_F(MainWindow, TabGoesRoundTheMainWindowThroughTheAnalysisWindow)
     frm->FormCreate();
     frm->show();
     QApplication::setActiveWindow(frm.get());
-    frm->RzToolButton1Click();
+    frm->analysisButtons[0]->click();
     auto* ledger =
         qobject_cast<analysis::AnalysisWindow*>(frm->mdiArea->currentSubWindow()->widget());
     ASSERT_TRUE(ledger);
-    const QWidgetList reading{ledger->RadioButton1, frm->btnsair,       frm->RzToolButton1,
-                              frm->RzToolButton2,   frm->RzToolButton3, frm->RzToolButton4,
-                              ledger->EdtArq1};
+    QWidgetList reading{ledger->RadioButton1, frm->btnsair};
+    for (QToolButton* button : frm->analysisButtons)
+        reading << button;
+    reading << frm->RzToolButton4 << ledger->EdtArq1;
     const auto walk = [](QWidget* from, Qt::Key key, qsizetype stops) {
         from->setFocus();
         QWidgetList walked{QApplication::focusWidget()};

@@ -421,6 +421,53 @@ TEST_F(Cli, CurrentAccountsAndTheSameMonthComparison)
     }
 }
 
+// The check reads what the two monthly imports stored: listed by month, exported with its
+// colours, printed grouped by month.
+TEST_F(Cli, TheBalanceCheckListsExportsAndPrintsItsFindings)
+{
+    for (int month = 1; month <= 2; ++month) {
+        DocumentOptions books = ledgerMonth(month, int(tools::chartOfAccounts().size()));
+        DocumentOptions currents = ledgerMonth(month, 60);
+        currents.kind = DocumentOptions::CurrentAccount;
+        if (month == 2) {
+            books.unbalanced = {176};
+            books.invertedBalances = {217};
+        }
+        ASSERT_EQ(cli({"import", "ledger", write("l.xml", tools::generateDocument(books))}).code,
+                  0);
+        ASSERT_EQ(
+            cli({"import", "current", write("c.xml", tools::generateDocument(currents))}).code, 0);
+    }
+    const QString header = "Mês\tEntidade\tConta Contábil\tNome da Conta\tTag\tConteúdo da "
+                           "Tag\tVerificação\tEsperado\tEncontrado\tDiferença\tDescrição\n";
+    EXPECT_EQ(cli({"findings", "check", "--month", "1"}).text(), header);
+    const QStringList listed = cli({"findings", "check", "--month=2"}).text().split('\n');
+    ASSERT_EQ(listed.size(), 5); // the header, three findings, the last line's end
+    EXPECT_TRUE(listed[3].startsWith("2\t12345\t" + tools::chartOfAccounts()[217].code + '\t'));
+
+    const QString workbook = dir.filePath("conferencia.xlsx");
+    ASSERT_EQ(cli({"findings", "check", "--format", "xlsx", "--output", workbook}).code, 0);
+    const testing_support::Sheet sheet = testing_support::readSheet(workbook);
+    EXPECT_EQ(sheet.name, "Conferência do Balancete");
+    EXPECT_EQ(sheet.at("K1").value, "Descrição");
+    EXPECT_EQ(sheet.rows, 4);
+    EXPECT_EQ(sheet.at("G2").value, "BL");
+    EXPECT_EQ(sheet.at("G2").fill, "FFFF0000");
+    EXPECT_EQ(sheet.at("G4").value, "IN");
+    EXPECT_EQ(sheet.at("G4").fill, "FFFFD966"); // a warning, not an error
+    EXPECT_EQ(sheet.at("J2").type, testing_support::SheetCell::Number);
+
+    const QString pdf = dir.filePath("conferencia.pdf");
+    const Outcome printed = cli({"report", "check", "--pdf", pdf});
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    const QString page = testing_support::PrintedPdf(pdf).pages().join('\f');
+    for (const char* text :
+         {"Conferência do Balancete", "MÊS:", "Esperado", "Encontrado", "Diferença",
+          "TOTAL DOS DÉBITOS DIFERENTE DO TOTAL DOS CRÉDITOS NAS CONTAS DE ÚLTIMO NÍVEL",
+          "SALDO FINAL DEVEDOR EM CONTA DE NATUREZA CREDORA", "Página: 1 de 1"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+}
+
 TEST_F(Cli, WorkbookOfTheFindingsUnderABrazilianLocale)
 {
     ExpectedRows expected;
@@ -637,6 +684,11 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         {"report", "ledger", "extra", "--pdf", "a.pdf"},
         {"findings", "ledger", "--format", "xlsx"}, // a workbook needs a file
         {"clear", "ledger", "--yes", "--output", "x.txt"},
+        {"import", "check", "a.xml"},                    // it imports nothing
+        {"clear", "check", "--yes"},                     // nor has anything to clear
+        {"findings", "check", "--month", "15"},          // months run from 1 to 14
+        {"findings", "ledger", "--month", "2"},          // a filter of the check's window
+        {"findings", "check", "--only-inconsistencies"}, // every row of the check is one
     };
     for (const QStringList& arguments : wrong) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -646,6 +698,7 @@ TEST_F(Cli, UsageErrorsEndWithCodeTwoAndHelpIsThereForEveryCommand)
         EXPECT_TRUE(run.err.contains("--help"));
         EXPECT_EQ(run.text(), "");
     }
+    EXPECT_TRUE(cli({"findings", "--help"}).text().contains("--month N"));
     for (const QString command : {"validate", "import", "findings", "clear", "report"}) {
         const Outcome help = cli({command, "--help"});
         EXPECT_EQ(help.code, 0);

@@ -26,6 +26,28 @@ QColor colour(const ResultView& view, int row, int role)
     return view.index(row, 0).data(role).value<QColor>();
 }
 
+// A search as the ledger window's panel builds it: entity, account code, account name.
+Filter ledger(const QString& entity, const QString& account, const QString& name)
+{
+    Filter f;
+    f.equals("ENTIDADE", entity)
+        .startsWith("CONTACONTABIL", account)
+        .contains("NOME_CONPLA", name, Filter::Compare::Upper);
+    return f;
+}
+
+// As the current-account window's: tag, account code, content of the tag, account name.
+Filter currentAccount(const QString& tag, const QString& account, const QString& content,
+                      const QString& name)
+{
+    Filter f;
+    f.startsWith("TAG", tag, Filter::Compare::Upper)
+        .startsWith("CONTA", account)
+        .contains("CORRENTE", content, Filter::Compare::AsIs, Filter::Blanks::Keep)
+        .contains("NOME_COMPLA", name, Filter::Compare::Upper);
+    return f;
+}
+
 } // namespace
 
 TEST(Filter, TextIsBuiltAsWritten)
@@ -36,18 +58,17 @@ TEST(Filter, TextIsBuiltAsWritten)
         const char* text;
     };
     const Case cases[] = {
-        {"ledger, all three", Filter::ledger(" 12 ", "1234 ", "CAIXA"),
+        {"ledger, all three", ledger(" 12 ", "1234 ", "CAIXA"),
          "ENTIDADE = '12'  AND CONTACONTABIL LIKE '1234%'  AND UPPER(NOME_CONPLA) LIKE "
          "'%CAIXA%' "},
-        {"ledger, only the name", Filter::ledger("", " ", " CAIXA "),
-         "UPPER(NOME_CONPLA) LIKE '%CAIXA%' "},
-        {"ledger, account and name", Filter::ledger("", "11", "X"),
+        {"ledger, only the name", ledger("", " ", " CAIXA "), "UPPER(NOME_CONPLA) LIKE '%CAIXA%' "},
+        {"ledger, account and name", ledger("", "11", "X"),
          "CONTACONTABIL LIKE '11%'  AND UPPER(NOME_CONPLA) LIKE '%X%' "},
-        {"ledger, empty", Filter::ledger(" ", "", ""), ""},
-        {"current account, all four", Filter::currentAccount(" FR ", "1234", " 01 ", "CAIXA"),
+        {"ledger, empty", ledger(" ", "", ""), ""},
+        {"current account, all four", currentAccount(" FR ", "1234", " 01 ", "CAIXA"),
          "UPPER(TAG) LIKE 'FR%'  AND CONTA LIKE '1234%'  AND CORRENTE LIKE '% 01 %'  AND "
          "UPPER(NOME_COMPLA) LIKE '%CAIXA%' "},
-        {"current account, blank content", Filter::currentAccount("", "", "   ", ""), ""},
+        {"current account, blank content", currentAccount("", "", "   ", ""), ""},
         {"inconsistencies", Filter::situation("DF"), "SITUACAO = 'DF'"},
     };
     for (const Case& c : cases) {
@@ -71,19 +92,19 @@ TEST(ResultView, FiltersMatchEveryConditionLiterally)
         QStringList accounts;
     };
     const Case cases[] = {
-        {Filter::ledger("12", "1234", "CAIXA"), {"12340001"}},
-        {Filter::ledger("012", "", ""), {"12340001", "12350001", "12340003", "2", "3", "4", "5"}},
-        {Filter::ledger("", "", "'"), {"2"}},
-        {Filter::ledger("", "", "%"), {"3"}},
-        {Filter::ledger("", "", "_"), {"4"}},
-        {Filter::ledger("", "", "Caixa"), {}}, // compared in upper case
+        {ledger("12", "1234", "CAIXA"), {"12340001"}},
+        {ledger("012", "", ""), {"12340001", "12350001", "12340003", "2", "3", "4", "5"}},
+        {ledger("", "", "'"), {"2"}},
+        {ledger("", "", "%"), {"3"}},
+        {ledger("", "", "_"), {"4"}},
+        {ledger("", "", "Caixa"), {}}, // compared in upper case
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.text().toStdString());
         view.setFilter(c.filter);
         EXPECT_EQ(column(view, "CONTACONTABIL"), c.accounts);
     }
-    EXPECT_EQ(Filter::ledger("", "", "'").text(), "UPPER(NOME_CONPLA) LIKE '%'%' ");
+    EXPECT_EQ(ledger("", "", "'").text(), "UPPER(NOME_CONPLA) LIKE '%'%' ");
 }
 
 TEST(ResultView, CurrentAccountContentMatchesAsTyped)
@@ -97,9 +118,9 @@ TEST(ResultView, CurrentAccountContentMatchesAsTyped)
               {"CODIGO", "1111", "CAIXA", "X 01 1"}});
     ResultView view(set);
     view.setFiltered(true);
-    view.setFilter(Filter::currentAccount("FONTE", "11", " 01 ", "CAIXA"));
+    view.setFilter(currentAccount("FONTE", "11", " 01 ", "CAIXA"));
     EXPECT_EQ(column(view, "CORRENTE"), QStringList{"X 01 1"});
-    view.setFilter(Filter::currentAccount("", "", "X 01", ""));
+    view.setFilter(currentAccount("", "", "X 01", ""));
     EXPECT_EQ(view.rowCount(), 2); // case-sensitive
 }
 
@@ -117,7 +138,7 @@ TEST(ResultView, SwitchKeepsTheExpressionAndCountingLeavesTheView)
     EXPECT_EQ(view.rowCount(), 4);
     EXPECT_EQ(view.filter().text(), "SITUACAO = 'DF'");
 
-    view.setFilter(Filter::ledger("2", "", ""));
+    view.setFilter(ledger("2", "", ""));
     view.setFiltered(true);
     EXPECT_EQ(view.count(Filter::situation("DF")), 2);
     EXPECT_EQ(view.count(Filter::situation("NE")), 1);
@@ -186,7 +207,7 @@ TEST(ResultView, PaintsRowsByTheirSituationAndViewPosition)
     }
 
     // Hiding account 1 moves account 2 to the first position, and its colour with it.
-    view.setFilter(Filter::ledger("", "2", ""));
+    view.setFilter(ledger("", "2", ""));
     view.setFiltered(true);
     EXPECT_EQ(colour(view, 0, Qt::BackgroundRole), odd);
     view.setFiltered(false);

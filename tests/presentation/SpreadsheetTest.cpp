@@ -40,7 +40,7 @@ struct Spreadsheet : ::testing::Test {
         });
         view.setRowRules("SITUACAO", rows::situationRules());
         view.setIndexFieldNames("CONTACONTABIL");
-        view.setFilter(Filter::ledger("", "", "A"));
+        view.setFilter(Filter().contains("NOME_CONPLA", "A", Filter::Compare::Upper));
         view.setFiltered(true);
     }
 
@@ -176,7 +176,8 @@ TEST_F(Spreadsheet, ExportAsksForTheFileAndWritesWhatItsNameSays)
         testing_support::ScriptedDialogs dialogs;
         if (!c.answer.isEmpty())
             dialogs.saveFiles.push_back(c.answer);
-        view.setFilter(c.emptyGrid ? Filter::situation("XX") : Filter::ledger("", "", "A"));
+        view.setFilter(c.emptyGrid ? Filter::situation("XX")
+                                   : Filter().contains("NOME_CONPLA", "A", Filter::Compare::Upper));
 
         presentation::exportSpreadsheet(dialogs, view, {"Contas", 3}, "Contas Contábeis.xlsx");
 

@@ -101,13 +101,18 @@ qint64 cents(const QString& amount)
     return QString(amount).remove(u'.').toLongLong();
 }
 
+// A balance signed by its nature: debit positive.
+qint64 signedCents(const QString& amount, const QString& nature)
+{
+    EXPECT_TRUE(nature == QLatin1String("D") || nature == QLatin1String("C"));
+    return nature == QLatin1String("D") ? cents(amount) : -cents(amount);
+}
+
 void expectAddsUp(const QString& key, const Balances& b)
 {
     SCOPED_TRACE(key.toStdString());
-    EXPECT_EQ(b.natInitial, b.natFinal);
-    const qint64 net = cents(b.debit) - cents(b.credit);
-    const qint64 change = cents(b.final) - cents(b.initial);
-    EXPECT_EQ(b.natFinal == QLatin1String("D") ? net : -net, change);
+    EXPECT_EQ(signedCents(b.final, b.natFinal),
+              signedCents(b.initial, b.natInitial) + cents(b.debit) - cents(b.credit));
 }
 
 QByteArray document(DocumentOptions::Kind kind, int month, int records = 40)
@@ -326,8 +331,10 @@ TEST(DocumentGenerator, InjectedFaultsTouchOnlyTheirRecords)
                 EXPECT_EQ(june.records.at(key).initial, balances.final);
             } else if (key == flipped) {
                 EXPECT_NE(balances.natInitial, plain.natInitial);
+                EXPECT_NE(balances.natFinal, plain.natFinal);
                 Balances unflipped = balances;
-                unflipped.natInitial = unflipped.natFinal = plain.natInitial;
+                unflipped.natInitial = plain.natInitial;
+                unflipped.natFinal = plain.natFinal;
                 EXPECT_EQ(unflipped, plain);
             } else {
                 EXPECT_EQ(balances, plain);

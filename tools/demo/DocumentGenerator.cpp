@@ -3,6 +3,8 @@
 #include "demo/ChartOfAccounts.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -19,7 +21,7 @@ const QString currentNamespace =
 const QString genericNamespace = QStringLiteral("http://www.tce.sp.gov.br/audesp/xml/generico");
 const QString instanceNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
-constexpr qint64 discontinuityShift = 1234; // cents
+constexpr qint64 kFault = 1234; // cents
 
 // splitmix64: a cheap, well-spread hash, so every amount is a pure function of its inputs.
 quint64 mix(quint64 x)
@@ -35,8 +37,8 @@ quint64 draw(unsigned seed, int record, int month, int salt)
     return mix(mix(mix(seed) + quint64(record)) + quint64(month) * 4 + quint64(salt));
 }
 
-// Final balance of a record in a month, in cents; month 0 is the opening balance of the year.
-// Magnitudes spread from cents to millions, and one balance in eight is zero.
+// Final balance of a ledger account in a month, in cents; month 0 is the opening balance of the
+// year. Magnitudes spread from cents to millions, and one balance in eight is zero.
 qint64 closing(unsigned seed, int record, int month)
 {
     const quint64 h = draw(seed, record, month, 0);
@@ -46,24 +48,29 @@ qint64 closing(unsigned seed, int record, int month)
     return qint64((h >> 16) % scales[(h >> 3) % scales.size()]);
 }
 
-struct Balance {
-    qint64 initial;
-    qint64 debit;
-    qint64 credit;
-    qint64 final;
+// A record's month: balances signed by their nature (debit positive), movements as they are.
+struct Figures {
+    qint64 initial = 0;
+    qint64 debit = 0;
+    qint64 credit = 0;
+    qint64 final = 0;
+
+    Figures& operator+=(const Figures& f)
+    {
+        initial += f.initial;
+        debit += f.debit;
+        credit += f.credit;
+        final += f.final;
+        return *this;
+    }
 };
 
-Balance balance(unsigned seed, int record, int month, int previous, bool debitNature, bool shifted)
+// The movements between two balances: the net on its side, over a turnover that goes both ways.
+Figures moving(qint64 initial, qint64 final, qint64 turnover)
 {
-    Balance b{};
-    b.initial = closing(seed, record, previous) + (shifted ? discontinuityShift : 0);
-    b.final = closing(seed, record, month);
-    // The movements are derived from the two balances, so a shifted record still adds up.
-    const qint64 turnover = qint64(draw(seed, record, month, 1) % 5'000'000);
-    const qint64 net = debitNature ? b.final - b.initial : b.initial - b.final; // debit - credit
-    b.debit = turnover + std::max<qint64>(net, 0);
-    b.credit = turnover + std::max<qint64>(-net, 0);
-    return b;
+    const qint64 net = final - initial; // debit - credit
+    return {initial, turnover + std::max<qint64>(net, 0), turnover + std::max<qint64>(-net, 0),
+            final};
 }
 
 QString amount(qint64 cents)
@@ -76,10 +83,45 @@ QString padded(int value, int digits)
     return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
 }
 
-// Asset, expense, budget-approval and debit-control accounts (odd classes) run on the debit side.
-bool debitNature(const Account& account)
+// A title beginning "(-)" marks a reducing account, kept on the side opposite its class's.
+bool reducing(const Account& account)
 {
-    return account.code.front().digitValue() % 2 == 1;
+    return account.title.startsWith(QLatin1String("(-)"));
+}
+
+// Asset, expense, budget-approval and debit-control accounts (odd classes) run on the debit side.
+bool debitSide(const Account& account)
+{
+    return (account.code.front().digitValue() % 2 == 1) != reducing(account);
+}
+
+// The code without its trailing all-zero levels: of 1, 1, 1, 1, 1, 2 and 2 digits in a
+// nine-digit code, of one digit otherwise.
+QString stem(const QString& code)
+{
+    qsizetype significant = code.size();
+    while (significant > 0 && code[significant - 1] == u'0')
+        --significant;
+    if (code.size() == 9 && significant > 5)
+        significant = significant <= 7 ? 7 : 9;
+    return code.left(significant);
+}
+
+// Which of the codes group others: those whose stem begins another of the codes.
+std::vector<bool> groupingCodes(const std::vector<QString>& codes)
+{
+    QHash<QString, int> beginnings; // proper beginnings of the distinct codes, and how many
+    const QSet<QString> distinct(codes.begin(), codes.end());
+    for (const QString& code : distinct)
+        for (qsizetype n = 0; n < code.size(); ++n)
+            ++beginnings[code.left(n)];
+    std::vector<bool> grouping;
+    for (const QString& code : codes) {
+        const QString s = stem(code);
+        // A stem shorter than its own code begins that code too.
+        grouping.push_back(beginnings.value(s) > (s.size() < code.size() ? 1 : 0));
+    }
+    return grouping;
 }
 
 struct Field {
@@ -98,18 +140,30 @@ enum RecordType { FonteRecursos, OrgaoUnidade, ProgramaAcao, Credor, RecordTypeC
 
 using Pools = std::array<std::vector<const Account*>, RecordTypeCount>;
 
-// Each current-account type is kept on the account classes it belongs to in a real chart.
+// Each current-account type is kept on the leaf accounts of the classes it belongs to in a real
+// chart; reducing accounts carry none.
 Pools poolsOf(const std::vector<Account>& chart)
 {
     constexpr std::array<const char*, RecordTypeCount> classes = {"18", "5", "6", "2"};
+    std::vector<QString> codes;
+    for (const Account& account : chart)
+        codes.push_back(account.code);
+    const std::vector<bool> grouping = groupingCodes(codes);
     Pools result;
     for (int t = 0; t < RecordTypeCount; ++t) {
-        for (const Account& account : chart) {
-            if (QByteArray(classes[t]).contains(account.code.front().toLatin1()))
+        for (std::size_t i = 0; i < chart.size(); ++i) {
+            const Account& account = chart[i];
+            if (!grouping[i] && !reducing(account) &&
+                QByteArray(classes[t]).contains(account.code.front().toLatin1()))
                 result[t].push_back(&account);
         }
     }
     return result;
+}
+
+const std::vector<Account>& chartFor(bool realistic)
+{
+    return realistic ? fullChartOfAccounts() : chartOfAccounts();
 }
 
 const std::vector<const Account*>& accountsFor(RecordType type, bool realistic)
@@ -117,6 +171,22 @@ const std::vector<const Account*>& accountsFor(RecordType type, bool realistic)
     static const Pools shortPools = poolsOf(chartOfAccounts());
     static const Pools fullPools = poolsOf(fullChartOfAccounts());
     return (realistic ? fullPools : shortPools)[type];
+}
+
+// A leaf ledger account of the chart held on its own side: the opening balance and each month's
+// final balance drawn, the movements between them over a turnover large enough to share out
+// among its current accounts. The same in the ledger document and in the current-account
+// document, where the account is record `index` of the chart.
+Figures leafFigures(unsigned seed, int index, qint64 initial, qint64 final, int month)
+{
+    const qint64 turnover = qint64(draw(seed, index, month, 1) % 5'000'000) +
+                            std::max(std::abs(initial), std::abs(final));
+    return moving(initial, final, turnover);
+}
+
+qint64 signedClosing(unsigned seed, int index, int month, const Account& account)
+{
+    return debitSide(account) ? closing(seed, index, month) : -closing(seed, index, month);
 }
 
 // Realistic documents give every record a key of its own: the full chart's accounts, one
@@ -181,10 +251,256 @@ bool contains(const std::vector<int>& indexes, int index)
     return std::find(indexes.begin(), indexes.end(), index) != indexes.end();
 }
 
-void writeRecord(QXmlStreamWriter& xml, const Record& record, const Balance& b, bool flipped)
+// `total` shared out by the weights, each share on the total's side; the last takes what the
+// others leave.
+std::vector<qint64> shares(qint64 total, const std::vector<qint64>& weights)
 {
-    const bool debit = debitNature(*record.account) != flipped;
-    const QString nature = debit ? QStringLiteral("D") : QStringLiteral("C");
+    qint64 sum = 0;
+    for (const qint64 w : weights)
+        sum += w;
+    std::vector<qint64> out;
+    qint64 given = 0;
+    for (std::size_t k = 0; k + 1 < weights.size(); ++k) {
+        out.push_back(total * weights[k] / sum);
+        given += out.back();
+    }
+    out.push_back(total - given);
+    return out;
+}
+
+// The ledger records of a document as the books hold them, before the document's faults.
+class LedgerBooks {
+public:
+    LedgerBooks(const DocumentOptions& o, const std::vector<Record>& records)
+        : seed_(o.seed), records_(records)
+    {
+        std::vector<QString> codes;
+        for (const Record& r : records_)
+            codes.push_back(r.account->code);
+        entities_.reserve(records_.size());
+        for (const Record& r : records_)
+            entities_.push_back(r.fields.front().value);
+        // Leaves are told apart within an entity.
+        QHash<QString, std::vector<std::size_t>> byEntity;
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            byEntity[entities_[i]].push_back(i);
+        grouping_.assign(records_.size(), false);
+        for (auto it = byEntity.cbegin(); it != byEntity.cend(); ++it) {
+            std::vector<QString> entityCodes;
+            for (const std::size_t i : it.value())
+                entityCodes.push_back(codes[i]);
+            const std::vector<bool> grouping = groupingCodes(entityCodes);
+            for (std::size_t k = 0; k < it.value().size(); ++k)
+                grouping_[it.value()[k]] = grouping[k];
+        }
+        findBalancingAccounts();
+        findReducingCaps();
+    }
+
+    // Every record's figures in `month`, continuing the final balances of `previous`.
+    std::vector<Figures> figures(int month, int previous) const
+    {
+        const std::vector<qint64> initial = finals(previous);
+        const std::vector<qint64> final = finals(month);
+        std::vector<Figures> out(records_.size());
+        // A grouping account holds the sums of the leaves it groups.
+        QHash<QString, Figures> grouped; // entity + "|" + beginning
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (grouping_[i])
+                continue;
+            out[i] = leafFigures(seed_, int(i), initial[i], final[i], month);
+            const QString& code = records_[i].account->code;
+            for (qsizetype n = 0; n < code.size(); ++n)
+                grouped[entities_[i] + u'|' + code.left(n)] += out[i];
+        }
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            if (grouping_[i])
+                out[i] = grouped.value(entities_[i] + u'|' + stem(records_[i].account->code));
+        return out;
+    }
+
+    bool isGrouping(std::size_t i) const { return grouping_[i]; }
+
+    // An entity's balancing accounts take `change` of the final balances of its leaves in
+    // `month`: their finals and movements follow, so the trial balance still closes.
+    void rebalance(std::vector<Figures>& figures, const QString& entity, qint64 change,
+                   int month) const
+    {
+        const auto plugs = balancing_.constFind(entity);
+        if (plugs == balancing_.cend())
+            return;
+        const qint64 imbalance = -figures[plugs->first].final - figures[plugs->second].final;
+        const qint64 target = imbalance + change;
+        const auto settle = [&](std::size_t i, qint64 final) {
+            figures[i] = leafFigures(seed_, int(i), figures[i].initial, final, month);
+        };
+        settle(plugs->first, std::max<qint64>(-target, 0));
+        settle(plugs->second, -std::max<qint64>(target, 0));
+    }
+
+private:
+    // Per entity, the first leaf of class 3 or 7 and the first of class 4: they hold what the
+    // other leaves leave unbalanced.
+    void findBalancingAccounts()
+    {
+        QHash<QString, std::size_t> debit, credit;
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const Account& a = *records_[i].account;
+            if (grouping_[i] || reducing(a))
+                continue;
+            const QChar c = a.code.front();
+            if ((c == u'3' || c == u'7') && !debit.contains(entities_[i]))
+                debit.insert(entities_[i], i);
+            if (c == u'4' && !credit.contains(entities_[i]))
+                credit.insert(entities_[i], i);
+        }
+        for (auto it = debit.cbegin(); it != debit.cend(); ++it)
+            if (credit.contains(it.key()))
+                balancing_.insert(it.key(), {it.value(), credit.value(it.key())});
+    }
+
+    bool isBalancing(std::size_t i) const
+    {
+        const auto plugs = balancing_.constFind(entities_[i]);
+        return plugs != balancing_.cend() && (plugs->first == i || plugs->second == i);
+    }
+
+    // A reducing leaf holds at most a quarter of the other leaves of its nearest grouping
+    // account that is not reducing, shared among the reducing leaves there: no grouping account
+    // ends on the wrong side.
+    void findReducingCaps()
+    {
+        QHash<QString, std::size_t> groups; // entity + "|" + stem -> grouping record
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            if (grouping_[i] && !reducing(*records_[i].account))
+                groups.insert(entities_[i] + u'|' + stem(records_[i].account->code), i);
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (grouping_[i] || !reducing(*records_[i].account))
+                continue;
+            const QString& code = records_[i].account->code;
+            for (qsizetype n = code.size() - 1; n >= 0; --n) {
+                const QString key = entities_[i] + u'|' + code.left(n);
+                if (groups.contains(key)) {
+                    capOf_.insert(i, key);
+                    ++reducingUnder_[key];
+                    break;
+                }
+            }
+        }
+    }
+
+    // The signed final balance of every leaf in `month` (0 for grouping accounts).
+    std::vector<qint64> finals(int month) const
+    {
+        std::vector<qint64> out(records_.size(), 0);
+        QHash<QString, qint64> ordinaryUnder; // what the grouping accounts of the caps hold
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const Account& a = *records_[i].account;
+            if (grouping_[i] || reducing(a) || isBalancing(i))
+                continue;
+            out[i] = signedClosing(seed_, int(i), month, a);
+            for (qsizetype n = 0; n < a.code.size(); ++n) {
+                const QString key = entities_[i] + u'|' + a.code.left(n);
+                if (reducingUnder_.contains(key))
+                    ordinaryUnder[key] += std::abs(out[i]);
+            }
+        }
+        for (auto it = capOf_.cbegin(); it != capOf_.cend(); ++it) {
+            const Account& a = *records_[it.key()].account;
+            const qint64 cap = ordinaryUnder.value(it.value()) / (4 * reducingUnder_[it.value()]);
+            const qint64 amount = std::min(closing(seed_, int(it.key()), month), cap);
+            out[it.key()] = debitSide(a) ? amount : -amount;
+        }
+        QHash<QString, qint64> imbalance;
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            imbalance[entities_[i]] += out[i];
+        for (auto it = balancing_.cbegin(); it != balancing_.cend(); ++it) {
+            const qint64 left = imbalance.value(it.key());
+            out[it->first] = std::max<qint64>(-left, 0);
+            out[it->second] = -std::max<qint64>(left, 0);
+        }
+        return out;
+    }
+
+    unsigned seed_;
+    const std::vector<Record>& records_;
+    std::vector<QString> entities_;
+    std::vector<bool> grouping_;
+    QHash<QString, std::pair<std::size_t, std::size_t>> balancing_; // debit, credit
+    QHash<std::size_t, QString> capOf_;                             // reducing leaf -> group
+    QHash<QString, qint64> reducingUnder_;
+};
+
+// The current accounts of a document share out their ledger account's figures: each type's
+// current accounts of one account, by weights of their own.
+std::vector<Figures> currentAccountFigures(const DocumentOptions& o,
+                                           const std::vector<Record>& records, int month,
+                                           int previous)
+{
+    const std::vector<Account>& chart = chartFor(o.realistic);
+    QHash<QPair<const Account*, QString>, std::vector<std::size_t>> sharing;
+    for (std::size_t j = 0; j < records.size(); ++j)
+        sharing[{records[j].account, records[j].element}].push_back(j);
+    std::vector<Figures> out(records.size());
+    const auto weights = [&](const std::vector<std::size_t>& members, int m) {
+        std::vector<qint64> w;
+        for (const std::size_t j : members)
+            w.push_back(1 + qint64(draw(o.seed, int(j), m, 2) % 1000));
+        return w;
+    };
+    for (auto it = sharing.cbegin(); it != sharing.cend(); ++it) {
+        const Account& account = *it.key().first;
+        const int index = int(&account - chart.data());
+        const std::vector<std::size_t>& members = it.value();
+        const Figures ledger =
+            leafFigures(o.seed, index, signedClosing(o.seed, index, previous, account),
+                        signedClosing(o.seed, index, month, account), month);
+        const std::vector<qint64> initial = shares(ledger.initial, weights(members, previous));
+        const std::vector<qint64> final = shares(ledger.final, weights(members, month));
+        // Each share moves its own net on its side; the rest of the account's movements is
+        // turnover, shared too.
+        qint64 turnover = ledger.debit;
+        for (std::size_t k = 0; k < members.size(); ++k)
+            turnover -= std::max<qint64>(final[k] - initial[k], 0);
+        const std::vector<qint64> turnovers = shares(turnover, weights(members, month));
+        for (std::size_t k = 0; k < members.size(); ++k)
+            out[members[k]] = moving(initial[k], final[k], turnovers[k]);
+    }
+    return out;
+}
+
+// The faults of the options on one record. `side` is its account's: 1 debit, -1 credit.
+void applyFaults(const DocumentOptions& o, int index, int side, Figures& f)
+{
+    if (contains(o.discontinuities, index)) {
+        f.initial += side * kFault;
+        (side > 0 ? f.credit : f.debit) += kFault;
+    }
+    if (contains(o.movementErrors, index))
+        f.debit += kFault;
+    if (contains(o.unbalanced, index)) {
+        (side > 0 ? f.debit : f.credit) += kFault;
+        f.final += side * kFault;
+    }
+    if (contains(o.mismatchedMovements, index)) {
+        f.debit += kFault;
+        f.credit += kFault;
+    }
+    if (contains(o.invertedBalances, index)) {
+        const qint64 inverted = -side * (std::abs(f.final) + kFault);
+        const qint64 change = inverted - f.final;
+        (change > 0 ? f.debit : f.credit) += std::abs(change);
+        f.final = inverted;
+    }
+}
+
+void writeRecord(QXmlStreamWriter& xml, const Record& record, const Figures& f, bool flipped)
+{
+    // A zero balance takes its account's side.
+    const auto nature = [&](qint64 balance) {
+        const bool debit = balance > 0 || (balance == 0 && debitSide(*record.account));
+        return debit != flipped ? QStringLiteral("D") : QStringLiteral("C");
+    };
 
     xml.writeStartElement(record.element);
     xml.writeTextElement(QStringLiteral("ContaContabil"), record.account->code);
@@ -195,12 +511,12 @@ void writeRecord(QXmlStreamWriter& xml, const Record& record, const Balance& b, 
         xml.writeCharacters(field.value);
         xml.writeEndElement();
     }
-    xml.writeTextElement(QStringLiteral("SaldoInicial"), amount(b.initial));
-    xml.writeTextElement(QStringLiteral("NatInicial"), nature);
-    xml.writeTextElement(QStringLiteral("MovimentoDebito"), amount(b.debit));
-    xml.writeTextElement(QStringLiteral("MovimentoCredito"), amount(b.credit));
-    xml.writeTextElement(QStringLiteral("SaldoFinal"), amount(b.final));
-    xml.writeTextElement(QStringLiteral("NatFinal"), nature);
+    xml.writeTextElement(QStringLiteral("SaldoInicial"), amount(std::abs(f.initial)));
+    xml.writeTextElement(QStringLiteral("NatInicial"), nature(f.initial));
+    xml.writeTextElement(QStringLiteral("MovimentoDebito"), amount(f.debit));
+    xml.writeTextElement(QStringLiteral("MovimentoCredito"), amount(f.credit));
+    xml.writeTextElement(QStringLiteral("SaldoFinal"), amount(std::abs(f.final)));
+    xml.writeTextElement(QStringLiteral("NatFinal"), nature(f.final));
     xml.writeEndElement();
 }
 
@@ -279,17 +595,39 @@ QByteArray generateDocument(const DocumentOptions& options)
 
     xml.writeStartElement(ledger ? QStringLiteral("MovimentoMensal")
                                  : QStringLiteral("ContasCorrentes") + recordSuffix);
+    std::vector<Record> records;
+    records.reserve(std::size_t(options.records));
+    for (int i = 0; i < options.records; ++i)
+        records.push_back(
+            ledger ? ledgerRecord(i, options.entity, options.realistic)
+                   : currentAccountRecord(i, options.entity, recordSuffix, options.realistic));
+    const int previous = options.continues ? options.continues : options.month - 1;
+    std::vector<Figures> figures;
+    if (ledger) {
+        const LedgerBooks books(options, records);
+        figures = books.figures(options.month, previous);
+        // Inverted balances keep the books closed through the balancing accounts.
+        QHash<QString, qint64> inversions;
+        for (const int i : options.invertedBalances) {
+            if (i < 0 || i >= options.records || books.isGrouping(std::size_t(i)))
+                continue;
+            const qint64 before = figures[std::size_t(i)].final;
+            const int side = debitSide(*records[std::size_t(i)].account) ? 1 : -1;
+            inversions[records[std::size_t(i)].fields.front().value] +=
+                -side * (std::abs(before) + kFault) - before;
+        }
+        for (auto it = inversions.cbegin(); it != inversions.cend(); ++it)
+            books.rebalance(figures, it.key(), it.value(), options.month);
+    } else {
+        figures = currentAccountFigures(options, records, options.month, previous);
+    }
     for (int i = 0; i < options.records; ++i) {
         if (contains(options.missingKeys, i))
             continue;
-        const Record record =
-            ledger ? ledgerRecord(i, options.entity, options.realistic)
-                   : currentAccountRecord(i, options.entity, recordSuffix, options.realistic);
-        const Balance b =
-            balance(options.seed, i, options.month,
-                    options.continues ? options.continues : options.month - 1,
-                    debitNature(*record.account), contains(options.discontinuities, i));
-        writeRecord(xml, record, b, contains(options.natureChanges, i));
+        const Record& record = records[std::size_t(i)];
+        Figures f = figures[std::size_t(i)];
+        applyFaults(options, i, debitSide(*record.account) ? 1 : -1, f);
+        writeRecord(xml, record, f, contains(options.natureChanges, i));
     }
     xml.writeEndElement();
 

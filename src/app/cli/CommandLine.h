@@ -2,6 +2,7 @@
 
 #include "ui/Errors.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace cli {
@@ -21,12 +22,13 @@ struct Invocation {
     Command command = Command::Help;
     QString help;          // Help: the text to print
     QString programFolder; // empty: the command's own folder
-    QString analysis;      // Import, Findings, Clear, Report: "ledger", "current" or "pair"
+    QString analysis;      // Import, Findings, Clear, Report: the analysis's word
     QStringList files;
     int slot = 1; // Import of "pair": the document compared, 1 or 2
     bool validate = true;
     bool firstErrorOnly = false; // validate: the program's message instead of every error
     bool onlyInconsistencies = false;
+    QHash<QString, QString> search; // Findings, Report: the filter panel's texts, by field
     Format format = Format::Tsv;
     QString pdf;    // Report: the file written
     QString output; // Findings: the file written; empty: the standard output

@@ -67,13 +67,16 @@ struct Session {
     data::TDM dm;
 };
 
-// The rows as the grid shows them after the window opens, or under "Mostrar apenas registros
-// com Inconsistências".
-void readRows(analysis::Analysis& analysis, bool onlyInconsistencies)
+// The rows as the grid shows them after the window opens, under "Mostrar apenas registros com
+// Inconsistências" or under the filter panel's search.
+void readRows(analysis::Analysis& analysis, const Invocation& invocation)
 {
     analysis.reopen();
-    if (onlyInconsistencies) {
-        analysis.view().setFilter(analysis::AnalysisDescription::onlyInconsistencies());
+    const analysis::AnalysisDescription& d = analysis.description();
+    if (invocation.onlyInconsistencies || !invocation.search.isEmpty()) {
+        analysis.view().setFilter(invocation.onlyInconsistencies
+                                      ? d.onlyInconsistencies()
+                                      : d.searchFilter(invocation.search));
         analysis.view().setFiltered(true);
     }
 }
@@ -166,14 +169,14 @@ int Session::run(const Invocation& invocation)
             }
             break;
         case Command::Findings:
-            readRows(*analysis, invocation.onlyInconsistencies);
+            readRows(*analysis, invocation);
             writeFindings(*analysis, invocation, console);
             break;
         case Command::Clear:
             analysis->clearAll();
             break;
         case Command::Report: {
-            readRows(*analysis, invocation.onlyInconsistencies);
+            readRows(*analysis, invocation);
             const std::optional<int> pages = analysis::saveReportPdf(
                 invocation.pdf, analysis->description().report(), analysis->view(), dm);
             if (!pages)
