@@ -9,13 +9,15 @@
 //     naive          5,000 records inserted one literal statement each, each committed
 //     month 14       the fourteenth month's import against the first's
 //     reopen         the full read of fourteen months (pivot and rule), as the window's open
-//                    does, against the engine's own grouped read of the same rows
+//                    does, against the engine's own grouped read of the same rows: the read
+//                    query run and every row fetched on the Firebird interfaces directly
 //     refresh        the read of the stored months that ends the fourteenth import, against
 //                    that grouped read
 //     pairing        (current) the same document into the comparison's second slot against
 //                    100% stored rows, against the month's import
 //     findings       the batch command's listing of the fourteen months, against that read
 //   bench_analyses peak current|ledger|pair FILE   (the child measuring one import)
+#include "RawRead.h"
 #include "SilentSeams.h"
 #include "TypedInserts.h"
 #include "analysis/Analysis.h"
@@ -322,12 +324,19 @@ public:
         // The first read after the deletes of fourteen imports also collects their garbage;
         // both figures are taken after it.
         analysis_.reopen();
-        const qint64 reopen = timed([&] { analysis_.reopen(); });
+        // Each the best of three, taken in turns.
+        qint64 reopen = std::numeric_limits<qint64>::max();
+        groupedRead_ = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            reopen = std::min(reopen, timed([&] { analysis_.reopen(); }));
+            groupedRead_ = std::min(
+                groupedRead_,
+                bench::readRaw(program_.dm.ConexaoXML->database,
+                               QString::fromLatin1(data::TDM::kAnalysisUser),
+                               QString::fromLatin1(data::TDM::kAnalysisPassword), d_.readQuery())
+                    .ms);
+        }
         listedRows_ = analysis_.CdsCompara().rowCount();
-        groupedRead_ = timed([&] {
-            program_.dm.ConexaoXML->connection().query(
-                QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(d_.readQuery()));
-        });
         std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
                     "read (%lld ms)\n",
                     listedRows_, reopen, ratio(reopen, groupedRead_), groupedRead_);

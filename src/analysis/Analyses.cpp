@@ -470,12 +470,6 @@ QString AnalysisDescription::readQuery() const
     return sql + order;
 }
 
-QString AnalysisDescription::tagListQuery() const
-{
-    return QStringLiteral("select distinct %1 from %2 order by %1 ")
-        .arg(tagField.toLower(), table.toLower());
-}
-
 int AnalysisDescription::groups() const
 {
     return table.isEmpty() ? 0 : data::tableDef(table).groups;

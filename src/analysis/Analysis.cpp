@@ -3,6 +3,7 @@
 #include "data/AnalysisSchema.h"
 #include "data/DataModule.h"
 #include "data/ImportTransaction.h"
+#include "data/StoredText.h"
 #include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
@@ -213,19 +214,31 @@ Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake
 
 void Analysis::reopen()
 {
-    // The rows and the tag list from one snapshot: both say what the table held at one moment.
     data::fb::Transaction read =
         dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
     data::fb::Statement query = read.prepare(d_.readQuery());
     results_.load(query);
-    if (!d_.tagField.isEmpty()) {
-        // An empty first entry stands for no tag condition.
-        tags_ = QStringList{QString()};
-        for (const QVariantList& row : read.query(d_.tagListQuery()).rows)
-            tags_ << row[0].toString().toUpper();
-    }
     read.commit();
+    if (!d_.tagField.isEmpty())
+        listTags();
     emit reopened();
+}
+
+void Analysis::listTags()
+{
+    // Every stored row has its key's result row, and the rows come ordered by the tag first,
+    // as the database orders it: its distinct tags are the runs of equal tags, equal as the
+    // database compares them. A second scan of the stored months would cost as much as the
+    // read itself.
+    const int field = results_.fieldIndex(d_.tagField);
+    tags_ = QStringList{QString()}; // an empty first entry stands for no tag condition
+    QString last;
+    for (int row = 0; row < results_.rowCount(); ++row) {
+        const QString tag = data::comparedText(results_.text(row, field));
+        if (row == 0 || tag != last)
+            tags_ << results_.text(row, field).toUpper();
+        last = tag;
+    }
 }
 
 int Analysis::storeMonth(int month, intake::RecordSet& records)

@@ -46,7 +46,7 @@ public:
     // for analyses without a tag list.
     const QStringList& tags() const { return tags_; }
 
-    // Reads the stored rows again, and the tag list, in one snapshot: every row's situation
+    // Reads the stored rows again in one snapshot, and lists their tags: every row's situation
     // recomputed, values typed into the grid dropped. Imports and clears end with it.
     void reopen();
 
@@ -66,6 +66,7 @@ signals:
     void reopened();
 
 private:
+    void listTags();
     int storeMonth(int month, intake::RecordSet& records);
     int storeSlot(int slot, intake::RecordSet& records);
 

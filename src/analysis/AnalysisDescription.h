@@ -118,7 +118,7 @@ struct AnalysisDescription {
     bool sortOnTitleClick;
     bool editableGrid;
     // The current-account window lists the stored tags each time its rows are read: the field
-    // whose distinct values the list holds.
+    // whose distinct values the list holds, the first of the key order.
     QString tagField;
     // The filter panel's search.
     QList<SearchPiece> search;
@@ -158,8 +158,6 @@ struct AnalysisDescription {
     // The read of the stored rows: the pivot of the monthly tables, the plain read of the
     // same-month table, or the analysis's own read.
     QString readQuery() const;
-    // The distinct stored values of the tag field, in the database's order.
-    QString tagListQuery() const;
     // The balance groups of the table read; none without a table.
     int groups() const;
     // The number of leading grid columns that stay in view when scrolling right.
