@@ -5,12 +5,12 @@
 #include "data/DataModule.h"
 #include "data/ImportTransaction.h"
 #include "data/Win1252.h"
+#include "intake/DocumentReading.h"
 #include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -323,7 +323,7 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
         warn(dialogs, QStringLiteral("Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!"));
         return std::nullopt;
     }
-    if (!QFileInfo::exists(path)) {
+    if (!intake::documentFileExists(path)) {
         warn(dialogs, d_.missingFileMessage.arg(path));
         return std::nullopt;
     }
@@ -344,17 +344,15 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
         group = int(month);
     }
 
-    // The records are taken: the document's tree would only weigh on the rest of the import.
-    intake_.XMLDoc.release();
-    // A month is read back summed per key: sums that would not fit are refused now. The
-    // document is read again only to say where.
+    // A month is read back summed per key: sums that would not fit are refused now, while the
+    // document read is still there to say where.
     if (d_.sumsGroups) {
         if (const auto overflow =
-                intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns)) {
-            intake_.XMLDoc.load(path);
+                intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns))
             throw ui::Error(intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
-        }
     }
+    // The records are taken: the document's tree would only weigh on the rest of the import.
+    intake_.XMLDoc.release();
 
     ImportSummary summary;
     try {

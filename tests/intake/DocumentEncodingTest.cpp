@@ -1,11 +1,11 @@
 #include "intake/DocumentEncoding.h"
 
+#include "intake/DocumentReading.h"
 #include "ui/Errors.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
-using intake::decodeToUtf8;
 using intake::detectEncoding;
 using intake::inspectDocumentStart;
 
@@ -21,11 +21,7 @@ QByteArray encoded(QStringView text, const char* encoding)
 QString readAs(const QByteArray& bytes)
 {
     try {
-        const intake::DocumentStart start = inspectDocumentStart(bytes);
-        const QString refusal = intake::refusalOf(start);
-        if (!refusal.isEmpty())
-            return refusal;
-        return QString::fromUtf8(decodeToUtf8(bytes, start.encoding));
+        return QString::fromUtf8(intake::readDocumentText(bytes));
     } catch (const ui::Error& e) {
         return e.message();
     }

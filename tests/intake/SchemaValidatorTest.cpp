@@ -4,6 +4,7 @@
 #include "support/QStringPrinter.h"
 #include "ui/Errors.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
@@ -71,11 +72,10 @@ QStringList listed(const ValidationResult& r)
     return out;
 }
 
-QStringList listedOf(const QByteArray& document, const QString& schema = ledgerSchema,
-                     const QString& ns = ledgerNs)
+QStringList listedOf(const QByteArray& document, const QString& schema = ledgerSchema)
 {
     QTemporaryDir dir;
-    return listed(validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), schema, ns));
+    return listed(validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), schema));
 }
 
 } // namespace
@@ -85,15 +85,14 @@ TEST(SchemaValidator, FixtureDocumentsAgainstTheirSchemas)
     const struct {
         const char* document;
         QString schema;
-        QString ns;
         qsizetype errors;
     } cases[] = {
-        {"ledger_valid.xml", ledgerSchema, ledgerNs, 0},
-        {"ledger_invalid_amount.xml", ledgerSchema, ledgerNs, 1},
-        {"current_valid.xml", currentSchema, currentNs, 0},
+        {"ledger_valid.xml", ledgerSchema, 0},
+        {"ledger_invalid_amount.xml", ledgerSchema, 1},
+        {"current_valid.xml", currentSchema, 0},
     };
     for (const auto& c : cases) {
-        const ValidationResult r = validateAgainstSchema(docs + c.document, c.schema, c.ns);
+        const ValidationResult r = validateAgainstSchema(docs + c.document, c.schema);
         EXPECT_EQ(r.errors.size(), c.errors)
             << c.document << " " << listed(r).join(QChar(10)).toStdString();
         EXPECT_EQ(r.path, docs + c.document);
@@ -105,7 +104,7 @@ TEST(SchemaValidator, FixtureDocumentsAgainstTheirSchemas)
 TEST(SchemaValidator, TheWarningPointsAtTheOffendingValue)
 {
     const ValidationResult r =
-        validateAgainstSchema(docs + "ledger_invalid_amount.xml", ledgerSchema, ledgerNs);
+        validateAgainstSchema(docs + "ledger_invalid_amount.xml", ledgerSchema);
     ASSERT_EQ(r.errors.size(), 1);
     const ui::DocumentError& e = r.errors.first();
     EXPECT_EQ(e.sourceText, "      <MovimentoCredito>12,50</MovimentoCredito>");
@@ -184,7 +183,7 @@ TEST(SchemaValidator, EveryErrorIsListedUpToTheLimitAndTheRestCounted)
     document.replace("<NatFinal>D<", "<NatFinal>X<").replace("<NatFinal>C<", "<NatFinal>X<");
     QTemporaryDir dir;
     const ValidationResult r =
-        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema, ledgerNs);
+        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema);
     ASSERT_EQ(r.errors.size(), ui::DocumentErrors::kMaxListedErrors);
     EXPECT_EQ(r.skipped, 7);
     EXPECT_EQ(r.total(), options.records);
@@ -209,7 +208,7 @@ TEST(SchemaValidator, OnALongLineEachErrorShowsItsOwnExcerpt)
     document[nature] = 'X';
     QTemporaryDir dir;
     const ValidationResult r =
-        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema, ledgerNs);
+        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema);
     ASSERT_EQ(r.errors.size(), 2);
     const QString line = QString::fromLatin1(document.split('\n')[1]);
     for (const ui::DocumentError& e : r.errors) {
@@ -226,14 +225,6 @@ TEST(SchemaValidator, OnALongLineEachErrorShowsItsOwnExcerpt)
 
 TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
 {
-    try {
-        validateAgainstSchema(docs + "ledger_valid.xml", currentSchema, ledgerNs);
-        ADD_FAILURE();
-    } catch (const ui::Error& e) {
-        EXPECT_EQ(e.message(), "O arquivo de esquema " + currentSchema + " é do namespace \"" +
-                                   currentNs + "\", e não do namespace \"" + ledgerNs +
-                                   "\" do documento!");
-    }
     QTemporaryDir dir;
     const QString remoteImport =
         writeFile(dir.filePath("remote.xsd"),
@@ -242,7 +233,7 @@ TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
                   "<xs:import namespace=\"urn:x\" schemaLocation=\"http://127.0.0.1:9/x.xsd\"/>"
                   "</xs:schema>");
     try {
-        validateAgainstSchema(docs + "ledger_valid.xml", remoteImport, ledgerNs);
+        validateAgainstSchema(docs + "ledger_valid.xml", remoteImport);
         ADD_FAILURE();
     } catch (const ui::Error& e) {
         EXPECT_EQ(e.message(), "O arquivo de esquema " + remoteImport +
@@ -251,7 +242,7 @@ TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
     }
     for (const QString& schema : {xsd + "MISSING.XSD", docs + "ledger_valid.xml"}) {
         try {
-            validateAgainstSchema(docs + "ledger_valid.xml", schema, ledgerNs);
+            validateAgainstSchema(docs + "ledger_valid.xml", schema);
             ADD_FAILURE() << schema.toStdString();
         } catch (const ui::Error& e) {
             EXPECT_TRUE(e.message().startsWith("O arquivo de esquema " + schema +
@@ -274,7 +265,7 @@ TEST(SchemaValidator, WithoutASchemaOnlyWellFormednessCounts)
         {"", {"1:1: Estrutura de documento inválida"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(listedOf(c.bytes, {}, {}), c.errors) << c.bytes.toStdString();
+        EXPECT_EQ(listedOf(c.bytes, {}), c.errors) << c.bytes.toStdString();
 }
 
 // What the document names is never read: the external subset of a DOCTYPE is skipped (here
@@ -311,7 +302,7 @@ TEST(SchemaValidator, HostileDocumentsAreRefusedAndNothingOutsideIsRead)
     };
     for (const auto& c : cases) {
         const QString path = writeFile(dir.filePath("d.xml"), c.bytes);
-        EXPECT_EQ(listed(validateAgainstSchema(path, c.schema, ledgerNs)), c.errors)
+        EXPECT_EQ(listed(validateAgainstSchema(path, c.schema)), c.errors)
             << c.bytes.left(200).toStdString();
     }
 }
@@ -344,8 +335,8 @@ TEST(SchemaValidator, EveryDeclaredEncodingIsRead)
         QStringEncoder encode(c.converter);
         const QByteArray bytes = encode(text);
         ASSERT_FALSE(encode.hasError());
-        const ValidationResult r = validateAgainstSchema(
-            writeFile(dir.filePath("d.xml"), c.bom + bytes), ledgerSchema, ledgerNs);
+        const ValidationResult r =
+            validateAgainstSchema(writeFile(dir.filePath("d.xml"), c.bom + bytes), ledgerSchema);
         ASSERT_EQ(r.errors.size(), 1) << listed(r).join('\n').toStdString();
         EXPECT_EQ(r.errors[0].line, 5);
         EXPECT_EQ(r.errors[0].column, 24);
@@ -396,8 +387,10 @@ TEST(SchemaValidator, TheHeaderIsReadFromTheStartOfTheDocument)
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
-        const intake::DocumentHeader header =
-            intake::readDocumentHeader(writeFile(dir.filePath("d.xml"), c.bytes));
+        QByteArray bytes = c.bytes;
+        QBuffer document(&bytes);
+        document.open(QIODevice::ReadOnly);
+        const intake::DocumentHeader header = intake::readDocumentHeader(document);
         EXPECT_EQ(header.schemaReference, c.reference) << c.bytes.toStdString();
         EXPECT_EQ(header.documentNamespace, c.ns) << c.bytes.toStdString();
     }
@@ -415,20 +408,20 @@ TEST(SchemaValidator, AgreesWithXmllintOnWhichDocumentsAreValid)
     const struct {
         QString document;
         QString schema;
-        QString ns;
     } cases[] = {
-        {docs + "ledger_valid.xml", ledgerSchema, ledgerNs},
-        {docs + "ledger_invalid_amount.xml", ledgerSchema, ledgerNs},
-        {docs + "current_valid.xml", currentSchema, currentNs},
-        {writeFile(dir.filePath("nature.xml"), wrongNature), ledgerSchema, ledgerNs},
-        {writeFile(dir.filePath("missing.xml"), missingElement), currentSchema, currentNs},
+        {docs + "ledger_valid.xml", ledgerSchema},
+        {docs + "ledger_invalid_amount.xml", ledgerSchema},
+        {docs + "current_valid.xml", currentSchema},
+        {docs + "ledger_valid.xml", currentSchema},
+        {writeFile(dir.filePath("nature.xml"), wrongNature), ledgerSchema},
+        {writeFile(dir.filePath("missing.xml"), missingElement), currentSchema},
     };
     for (const auto& c : cases) {
         QProcess xmllint;
         xmllint.start("/usr/bin/xmllint", {"--noout", "--nonet", "--schema", c.schema, c.document});
         ASSERT_TRUE(xmllint.waitForFinished());
         const bool xmllintValid = xmllint.exitCode() == 0;
-        EXPECT_EQ(validateAgainstSchema(c.document, c.schema, c.ns).isEmpty(), xmllintValid)
+        EXPECT_EQ(validateAgainstSchema(c.document, c.schema).isEmpty(), xmllintValid)
             << c.document.toStdString();
     }
 }
@@ -450,8 +443,7 @@ TEST(SchemaValidator, GeneratedDocumentsAreValidInEveryEncoding)
                                        (ledger ? "CONTABEIS" : "CORRENTES") +
                                        (month == 14 ? "_14" : "") + "_2014_A.XSD";
                 const ValidationResult r = validateAgainstSchema(
-                    writeFile(dir.filePath("g.xml"), tools::generateDocument(options)), schema,
-                    ledger ? ledgerNs : currentNs);
+                    writeFile(dir.filePath("g.xml"), tools::generateDocument(options)), schema);
                 EXPECT_TRUE(r.isEmpty()) << encoding.toStdString() << " " << month << " "
                                          << listed(r).join('\n').toStdString();
             }

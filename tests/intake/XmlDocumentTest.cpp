@@ -88,10 +88,14 @@ TEST_F(XmlDocumentTest, ALoadFailureLeavesTheDocumentInactiveUntilTheNextLoad)
     EXPECT_FALSE(doc.documentElement());
 }
 
-TEST_F(XmlDocumentTest, TextElementsAndNamesAsWritten)
+// An element's value is its character data, however the document writes it: texts and CDATA
+// sections in order, comments and processing instructions left out, line ends as XML ends them.
+TEST_F(XmlDocumentTest, AnElementsValueIsItsCharacterData)
 {
     doc.load(file("<gen:Root xmlns:gen=\"urn:g\">\n  <A>12</A>\n  <B><![CDATA[12]]></B>\n"
                   "  <C>   </C>\n  <D><!-- c -->12</D>\n  <E/>\n  <F>1 &amp; &#233;</F>\n"
+                  "  <G>1<!--x-->2<?pi x?><![CDATA[.5]]>0</G>\n  <H>a\r\nb\rc</H>\n"
+                  "  <I><![CDATA[&amp;<]]></I>\n  <J><![CDATA[]]></J>\n  <K>1<L/></K>\n"
                   "</gen:Root>"));
     const pugi::xml_node root = doc.documentElement();
     EXPECT_EQ(intake::nodeName(root), "gen:Root");
@@ -99,11 +103,23 @@ TEST_F(XmlDocumentTest, TextElementsAndNamesAsWritten)
     const struct {
         const char* name;
         bool text;
-    } cases[] = {{"A", true}, {"B", false}, {"C", false}, {"D", false}, {"E", false}, {"F", true}};
-    for (const auto& c : cases)
+        QString value;
+    } cases[] = {
+        {"A", true, "12"},     {"B", true, "12"},    {"C", false, ""},     {"D", true, "12"},
+        {"E", false, ""},      {"F", true, "1 & é"}, {"G", true, "12.50"}, {"H", true, "a\nb\nc"},
+        {"I", true, "&amp;<"}, {"J", false, ""},
+    };
+    for (const auto& c : cases) {
         EXPECT_EQ(intake::isTextElement(root.child(c.name)), c.text) << c.name;
-    EXPECT_EQ(doc.text(root.child("F")), QStringLiteral("1 & é"));
-    EXPECT_THROW(doc.text(root.child("E")), ui::Error);
+        EXPECT_EQ(doc.text(root.child(c.name)), c.value) << c.name;
+    }
+    EXPECT_FALSE(intake::isTextElement(root.child("K")));
+    try {
+        doc.text(root.child("K"));
+        ADD_FAILURE();
+    } catch (const ui::Error& e) {
+        EXPECT_EQ(e.message(), "O elemento K na linha 14 contém outros elementos, e não um valor.");
+    }
 }
 
 // Nothing outside the file is read, and no entity is ever expanded or kept as written: a
@@ -170,9 +186,11 @@ TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
 
 TEST_F(XmlDocumentTest, AttributeReferencesAreReadLikeTexts)
 {
-    doc.load(file("<a x=\"1 &amp; &#50;\" y=\"&e;\"/>"));
+    doc.load(file("<a x=\"1 &amp; &#50;\" y=\"&e;\" z=\"1\r\n2\t3&#10;4\"/>"));
     const pugi::xml_node a = doc.documentElement();
     EXPECT_EQ(doc.attributeText(a.attribute("x")), "1 & 2");
+    // Blanks as written become spaces; a referenced line feed stays one.
+    EXPECT_EQ(doc.attributeText(a.attribute("z")), "1 2 3\n4");
     try {
         doc.attributeText(a.attribute("y"));
         ADD_FAILURE();
