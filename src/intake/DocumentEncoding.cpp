@@ -486,6 +486,7 @@ struct TextDecoder::Impl {
     const SingleByteTable* table = nullptr;
     QByteArray name;
     QStringDecoder converter;
+    QString highSurrogate; // the first half of a pair cut by the end of a chunk
 
     bool fromUtf8(QByteArrayView bytes, bool last, QByteArray& out, QString& cause)
     {
@@ -529,10 +530,13 @@ struct TextDecoder::Impl {
             }
             size += length;
         }
-        out.reserve(out.size() + size);
+        const qsizetype from = out.size();
+        out.resize(from + size);
+        char* to = out.data() + from;
         for (const char b : bytes.first(fault < 0 ? bytes.size() : fault)) {
             const auto i = static_cast<unsigned char>(b);
-            out.append(table->utf8[i].data(), table->length[i]);
+            for (quint8 k = 0; k < table->length[i]; ++k)
+                *to++ = table->utf8[i][k];
         }
         if (fault < 0)
             return true;
@@ -547,7 +551,13 @@ struct TextDecoder::Impl {
 
     bool throughConverter(QByteArrayView bytes, bool last, QByteArray& out, QString& cause)
     {
-        const QString text = converter(bytes);
+        QString text = highSurrogate + converter(bytes);
+        highSurrogate.clear();
+        // A pair cut by the end of the chunk is read with the next one.
+        if (!last && !text.isEmpty() && text.back().isHighSurrogate()) {
+            highSurrogate = text.back();
+            text.chop(1);
+        }
         qsizetype fault = firstTextFault(text, converter.hasError(), cause);
         if (fault < 0 && last && bytesSeen % unitBytes != 0) {
             fault = text.size();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -29,33 +30,47 @@ bool isQuote(unsigned char c)
     return c == '"' || c == '\'';
 }
 
+// Characters in UTF-8 text: every byte but the continuation bytes.
+qsizetype characters(const char* text, qsizetype size)
+{
+    qsizetype continuation = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        continuation += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    return size - continuation;
+}
+
 // Follows the document's markup just closely enough to measure depth, attributes and values,
-// and counts lines and columns (characters) on the way. It never decides whether a document is
-// well formed: the parsers do that; at worst a broken document is measured loosely.
+// and counts lines as XML ends them. It never decides whether a document is well formed: the
+// parsers do that; at worst a broken document is measured loosely. Runs of text are skipped a
+// search at a time, so reading stays a small part of loading.
 class Scanner {
 public:
     Scanner(const ReadingLimits& limits, LineStarts* lineStarts)
-        : limits_(limits), lineStarts_(lineStarts)
+        : limits_(limits), lineStarts_(lineStarts), open_(std::size_t(limits.depth) + 1)
     {
         if (lineStarts_)
             lineStarts_->assign(1, 0);
     }
 
     // Scans the next text; the offset in it of the character that passes a bound, -1 when
-    // none does (cause then says which).
+    // none does (cause then says which). Either way position() is then that of the end of
+    // what was scanned.
     qsizetype scan(const char* text, qsizetype size, QString& cause)
     {
-        for (qsizetype i = 0; i < size; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (!step(c, cause))
-                return i;
-            count(c, offset_ + i);
+        qsizetype stop = size;
+        const char* const end = text + size;
+        const char* p = text;
+        while (p < end) {
+            p = step(p, end, cause);
+            if (!p) {
+                stop = at_ - text;
+                break;
+            }
         }
-        offset_ += size;
-        return -1;
+        countLines(text, stop);
+        return stop < size ? stop : -1;
     }
 
-    // Of the next character.
     TextPosition position() const { return {line_, column_}; }
 
 private:
@@ -89,100 +104,107 @@ private:
         InEndTag,
     };
 
-    void count(unsigned char c, qint64 offset)
+    // Lines and the column after the scanned text, which is the next part of the document.
+    void countLines(const char* text, qsizetype size)
     {
-        if (c == '\n') {
-            if (afterCr_) { // CR LF ends one line
-                afterCr_ = false;
+        qsizetype lineStart = -1; // in this text, when a line starts in it
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (c > '\r' || (c != '\n' && c != '\r'))
+                continue;
+            if (c == '\n' && (i > 0 ? text[i - 1] == '\r' : afterCr_)) { // CR LF ends one line
                 if (lineStarts_)
-                    lineStarts_->back() = quint32(offset + 1);
-                return;
+                    lineStarts_->back() = quint32(offset_ + i + 1);
+                lineStart = i + 1;
+                continue;
             }
-            newLine(offset + 1);
-        } else if (c == '\r') {
-            newLine(offset + 1);
-            afterCr_ = true;
-        } else {
-            afterCr_ = false;
-            if ((c & 0xC0) != 0x80)
-                ++column_;
+            ++line_;
+            if (lineStarts_)
+                lineStarts_->push_back(quint32(offset_ + i + 1));
+            lineStart = i + 1;
         }
-    }
-
-    void newLine(qint64 start)
-    {
-        ++line_;
-        column_ = 1;
-        if (lineStarts_)
-            lineStarts_->push_back(quint32(start));
+        if (size > 0)
+            afterCr_ = text[size - 1] == '\r';
+        column_ = lineStart < 0 ? column_ + characters(text, size)
+                                : 1 + characters(text + lineStart, size - lineStart);
+        offset_ += size;
     }
 
     static bool isLead(unsigned char c) { return (c & 0xC0) != 0x80; }
 
-    QString openName() const { return open_.empty() ? QString() : QString::fromUtf8(open_.back()); }
-
-    bool refuse(QString& cause, const QString& why)
+    QString openName() const
     {
+        return depth_ == 0 ? QString() : QString::fromStdString(open_[std::size_t(depth_) - 1]);
+    }
+
+    // Stops at p with the cause.
+    const char* refuse(const char* p, QString& cause, const QString& why)
+    {
+        at_ = p;
         cause = why;
-        return false;
+        return nullptr;
     }
 
-    bool addText(unsigned char c, QString& cause)
+    // A run of text or CDATA up to `to`.
+    const char* addText(const char* p, const char* to, QString& cause)
     {
-        if (isLead(c) && ++text_ > limits_.valueLength)
-            return refuse(cause, QStringLiteral("um texto com mais de %1 caracteres no elemento %2")
-                                     .arg(limits_.valueLength)
-                                     .arg(openName()));
-        return true;
+        text_ += characters(p, to - p);
+        if (text_ <= limits_.valueLength)
+            return to;
+        // The character that passes the bound.
+        qsizetype over = text_ - limits_.valueLength;
+        const char* q = to;
+        while (over > 0)
+            if (isLead(static_cast<unsigned char>(*--q)))
+                --over;
+        return refuse(q, cause,
+                      QStringLiteral("um texto com mais de %1 caracteres no elemento %2")
+                          .arg(limits_.valueLength)
+                          .arg(openName()));
     }
 
-    bool addNameCharacter(unsigned char c, QString& cause)
+    const char* refuseName(const char* p, QString& cause)
     {
-        if (name_.size() < kShownName)
-            name_ += char(c);
-        if (isLead(c) && ++nameLength_ > limits_.valueLength)
-            return refuse(
-                cause,
-                QStringLiteral("um nome com mais de %1 caracteres").arg(limits_.valueLength));
-        return true;
+        return refuse(p, cause,
+                      QStringLiteral("um nome com mais de %1 caracteres").arg(limits_.valueLength));
     }
 
     void openElement()
     {
+        open_[std::size_t(depth_)].assign(name_, nameShown_);
         ++depth_;
-        open_.push_back(name_);
         text_ = 0;
         state_ = State::Content;
     }
 
     void closeElement()
     {
-        if (depth_ > 0) {
+        if (depth_ > 0)
             --depth_;
-            open_.pop_back();
-        }
         text_ = 0;
         state_ = State::Content;
     }
 
     // Inside a start tag, where an attribute, '/' or '>' may come.
-    bool inTag(unsigned char c, QString& cause)
+    const char* inTag(const char* p, QString& cause)
     {
+        const char c = *p;
         if (isBlank(c))
-            return true;
+            return p + 1;
         if (c == '/') {
             state_ = State::SlashInTag;
         } else if (c == '>') {
             openElement();
         } else {
             if (++attributes_ > limits_.attributes)
-                return refuse(cause, QStringLiteral("o elemento %1 tem mais de %2 atributos")
-                                         .arg(QString::fromUtf8(name_))
-                                         .arg(limits_.attributes));
-            attributeNameLength_ = 1;
+                return refuse(p, cause,
+                              QStringLiteral("o elemento %1 tem mais de %2 atributos")
+                                  .arg(QString::fromUtf8(name_, nameShown_))
+                                  .arg(limits_.attributes));
+            nameLength_ = 1;
             state_ = State::AttributeName;
         }
-        return true;
+        return p + 1;
     }
 
     // Inside a DOCTYPE's internal subset: quoted literals, comments and processing
@@ -203,15 +225,27 @@ private:
         }
     }
 
-    bool step(unsigned char c, QString& cause)
+    // Where the byte c is found from p on, or end.
+    static const char* find(const char* p, const char* end, char c)
     {
+        const void* found = std::memchr(p, c, std::size_t(end - p));
+        return found ? static_cast<const char*>(found) : end;
+    }
+
+    // Consumes from p on as far as the state allows; where it stopped, or nullptr at a bound
+    // passed.
+    const char* step(const char* p, const char* end, QString& cause)
+    {
+        const auto c = static_cast<unsigned char>(*p);
         switch (state_) {
-        case State::Content:
-            if (c == '<') {
+        case State::Content: {
+            const char* lt = find(p, end, '<');
+            if (!(p = addText(p, lt, cause)))
+                return nullptr;
+            if (p < end)
                 state_ = State::Lt;
-                return true;
-            }
-            return addText(c, cause);
+            return p < end ? p + 1 : p;
+        }
         case State::Lt:
             if (c == '/') {
                 nameLength_ = 0;
@@ -224,16 +258,17 @@ private:
             } else {
                 if (depth_ >= limits_.depth)
                     return refuse(
-                        cause, QStringLiteral("mais de %1 níveis de elementos, um dentro do outro")
-                                   .arg(limits_.depth));
-                name_.clear();
+                        p, cause,
+                        QStringLiteral("mais de %1 níveis de elementos, um dentro do outro")
+                            .arg(limits_.depth));
+                nameShown_ = 0;
                 nameLength_ = 0;
                 attributes_ = 0;
                 text_ = 0;
                 state_ = State::StartName;
-                return addNameCharacter(c, cause);
+                return p;
             }
-            return true;
+            return p + 1;
         case State::Bang:
             if (c == '-') {
                 state_ = State::BangDash;
@@ -244,34 +279,38 @@ private:
                 quote_ = 0;
                 state_ = c == '>' ? State::Content : State::Declaration;
             }
-            return true;
+            return p + 1;
         case State::BangDash:
             after_ = State::Content;
             state_ = c == '-' ? State::Comment : State::Declaration;
-            return true;
-        case State::Comment:
-            if (c == '-')
+            return p + 1;
+        case State::Comment: {
+            const char* dash = find(p, end, '-');
+            if (dash < end)
                 state_ = State::CommentDash;
-            return true;
+            return dash < end ? dash + 1 : dash;
+        }
         case State::CommentDash:
             state_ = c == '-' ? State::CommentDashDash : State::Comment;
-            return true;
+            return p + 1;
         case State::CommentDashDash:
             if (c == '>')
                 state_ = after_;
             else if (c != '-')
                 state_ = State::Comment;
-            return true;
-        case State::Pi:
-            if (c == '?')
+            return p + 1;
+        case State::Pi: {
+            const char* question = find(p, end, '?');
+            if (question < end)
                 state_ = State::PiQuestion;
-            return true;
+            return question < end ? question + 1 : question;
+        }
         case State::PiQuestion:
             if (c == '>')
                 state_ = after_;
             else if (c != '?')
                 state_ = State::Pi;
-            return true;
+            return p + 1;
         case State::CdataOpen: {
             static constexpr char kOpen[] = "CDATA[";
             if (c != static_cast<unsigned char>(kOpen[matched_])) {
@@ -280,24 +319,28 @@ private:
             } else if (++matched_ == 6) {
                 state_ = State::Cdata;
             }
-            return true;
+            return p + 1;
         }
-        case State::Cdata:
-            if (c == ']')
+        case State::Cdata: {
+            const char* bracket = find(p, end, ']');
+            if (bracket < end) {
                 state_ = State::CdataBracket;
-            return addText(c, cause);
+                ++bracket; // counted with the text: it may not close the section
+            }
+            return addText(p, bracket, cause);
+        }
         case State::CdataBracket:
             state_ = c == ']' ? State::CdataBrackets : State::Cdata;
-            return addText(c, cause);
+            return addText(p, p + 1, cause);
         case State::CdataBrackets:
             if (c == '>') {
                 text_ -= 2; // "]]" closed the section
                 state_ = State::Content;
-                return true;
+                return p + 1;
             }
             if (c != ']')
                 state_ = State::Cdata;
-            return addText(c, cause);
+            return addText(p, p + 1, cause);
         case State::Declaration:
             if (quote_) {
                 if (c == quote_)
@@ -309,10 +352,10 @@ private:
             } else if (c == '>') {
                 state_ = State::Content;
             }
-            return true;
+            return p + 1;
         case State::Subset:
             subset(c);
-            return true;
+            return p + 1;
         case State::SubsetLt:
             if (c == '!') {
                 state_ = State::SubsetBang;
@@ -322,13 +365,13 @@ private:
             } else {
                 subset(c);
             }
-            return true;
+            return p + 1;
         case State::SubsetBang:
             if (c == '-')
                 state_ = State::SubsetBangDash;
             else
                 subset(c);
-            return true;
+            return p + 1;
         case State::SubsetBangDash:
             if (c == '-') {
                 after_ = State::Subset;
@@ -336,87 +379,113 @@ private:
             } else {
                 subset(c);
             }
-            return true;
+            return p + 1;
         case State::StartName:
-            if (isBlank(c)) {
-                state_ = State::InTag;
-                return true;
+            for (; p < end; ++p) {
+                const char n = *p;
+                if (isBlank(n)) {
+                    state_ = State::InTag;
+                    return p + 1;
+                }
+                if (n == '/' || n == '>')
+                    return inTag(p, cause);
+                if (nameShown_ < kShownName)
+                    name_[nameShown_++] = n;
+                if (isLead(static_cast<unsigned char>(n)) && ++nameLength_ > limits_.valueLength)
+                    return refuseName(p, cause);
             }
-            if (c == '/' || c == '>')
-                return inTag(c, cause);
-            return addNameCharacter(c, cause);
+            return p;
         case State::InTag:
-            return inTag(c, cause);
+            return inTag(p, cause);
         case State::AttributeName:
+            for (; p < end; ++p) {
+                const char n = *p;
+                if (n == '=') {
+                    state_ = State::BeforeValue;
+                    return p + 1;
+                }
+                if (isBlank(n)) {
+                    state_ = State::AfterAttributeName;
+                    return p + 1;
+                }
+                if (n == '/' || n == '>')
+                    return inTag(p, cause);
+                if (isLead(static_cast<unsigned char>(n)) && ++nameLength_ > limits_.valueLength)
+                    return refuseName(p, cause);
+            }
+            return p;
+        case State::AfterAttributeName:
             if (c == '=') {
                 state_ = State::BeforeValue;
-            } else if (isBlank(c)) {
-                state_ = State::AfterAttributeName;
-            } else if (c == '/' || c == '>') {
-                return inTag(c, cause);
-            } else if (isLead(c) && ++attributeNameLength_ > limits_.valueLength) {
-                return refuse(
-                    cause,
-                    QStringLiteral("um nome com mais de %1 caracteres").arg(limits_.valueLength));
+                return p + 1;
             }
-            return true;
-        case State::AfterAttributeName:
-            if (c == '=')
-                state_ = State::BeforeValue;
-            else if (!isBlank(c))
-                return inTag(c, cause);
-            return true;
+            return isBlank(c) ? p + 1 : inTag(p, cause);
         case State::BeforeValue:
             if (isQuote(c)) {
                 quote_ = c;
                 value_ = 0;
                 state_ = State::Value;
-            } else if (!isBlank(c)) {
-                return inTag(c, cause);
+                return p + 1;
             }
-            return true;
-        case State::Value:
-            if (c == quote_) {
+            return isBlank(c) ? p + 1 : inTag(p, cause);
+        case State::Value: {
+            const char* close = find(p, end, char(quote_));
+            value_ += characters(p, close - p);
+            if (value_ > limits_.valueLength) {
+                qsizetype over = value_ - limits_.valueLength;
+                const char* q = close;
+                while (over > 0)
+                    if (isLead(static_cast<unsigned char>(*--q)))
+                        --over;
+                return refuse(q, cause,
+                              QStringLiteral("um valor de atributo com mais de %1 caracteres no "
+                                             "elemento %2")
+                                  .arg(limits_.valueLength)
+                                  .arg(QString::fromUtf8(name_, nameShown_)));
+            }
+            if (close < end)
                 state_ = State::InTag;
-            } else if (isLead(c) && ++value_ > limits_.valueLength) {
-                return refuse(cause, QStringLiteral("um valor de atributo com mais de %1 "
-                                                    "caracteres no elemento %2")
-                                         .arg(limits_.valueLength)
-                                         .arg(QString::fromUtf8(name_)));
-            }
-            return true;
+            return close < end ? close + 1 : close;
+        }
         case State::SlashInTag:
             if (c == '>') {
                 text_ = 0;
                 state_ = State::Content;
-                return true;
+                return p + 1;
             }
-            return inTag(c, cause);
+            return inTag(p, cause);
         case State::EndName:
-            if (c == '>') {
-                closeElement();
-            } else if (isBlank(c)) {
-                state_ = State::InEndTag;
-            } else if (isLead(c) && ++nameLength_ > limits_.valueLength) {
-                return refuse(
-                    cause,
-                    QStringLiteral("um nome com mais de %1 caracteres").arg(limits_.valueLength));
+            for (; p < end; ++p) {
+                const char n = *p;
+                if (n == '>') {
+                    closeElement();
+                    return p + 1;
+                }
+                if (isBlank(n)) {
+                    state_ = State::InEndTag;
+                    return p + 1;
+                }
+                if (isLead(static_cast<unsigned char>(n)) && ++nameLength_ > limits_.valueLength)
+                    return refuseName(p, cause);
             }
-            return true;
-        case State::InEndTag:
-            if (c == '>')
+            return p;
+        case State::InEndTag: {
+            const char* gt = find(p, end, '>');
+            if (gt < end)
                 closeElement();
-            return true;
+            return gt < end ? gt + 1 : gt;
         }
-        return true;
+        }
+        return p + 1;
     }
 
     const ReadingLimits limits_;
     LineStarts* lineStarts_;
-    qint64 offset_ = 0;
+    qint64 offset_ = 0; // of the text scanned next
     qint64 line_ = 1;
     qint64 column_ = 1;
     bool afterCr_ = false;
+    const char* at_ = nullptr; // where a bound was passed
 
     State state_ = State::Content;
     State after_ = State::Content; // where a comment or processing instruction returns
@@ -427,8 +496,8 @@ private:
     qsizetype text_ = 0;
     qsizetype value_ = 0;
     qsizetype nameLength_ = 0;
-    qsizetype attributeNameLength_ = 0;
-    std::string name_;              // of the start tag being read, cut for showing
+    char name_[kShownName] = {}; // of the start tag being read, cut for showing
+    std::size_t nameShown_ = 0;
     std::vector<std::string> open_; // names of the open elements, outermost first
 };
 

@@ -114,7 +114,8 @@ public:
         const QString parserText = fromXml(text);
         const std::optional<QString> cause = portugueseCause(domain, code, parserText);
         pending_.push_back(
-            {{line, columnAtFault(column), cause.value_or(parserText), {}}, cause.has_value()});
+            {{line, columnAtFault(column), cause.value_or(shownParserText(parserText)), {}},
+             cause.has_value()});
     }
     void refuse(const Refused& refused)
     {

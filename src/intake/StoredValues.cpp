@@ -9,7 +9,7 @@ namespace intake {
 
 namespace {
 
-constexpr qsizetype kShownLength = 60;
+constexpr qsizetype kShownLength = 150;
 
 QString codePoint(char32_t c)
 {

@@ -304,10 +304,11 @@ TEST_F(Carregar, ValuesAreStoredExactlyOrTheDocumentIsRefused)
          "o banco de dados de análise guarda até 20)."},
         {current("\n<CC><Credor>" + x250 + "</Credor></CC>"), 1,
          "Valor inválido na linha 3, campo CORRENTE (registro CC): " + QString(3, u' ') +
-             QString(57, u'x') + "… (256 caracteres; o banco de dados de análise guarda até 200)."},
+             QString(147, u'x') +
+             "… (256 caracteres; o banco de dados de análise guarda até 200)."},
         {current("\n<" + c70 + "><Credor>1</Credor></" + c70 + ">"), 1,
-         "Valor inválido na linha 3, campo " + c70 + ": " + QString(60, u'C') +
-             "… (70 caracteres; o banco de dados de análise guarda até 60)."},
+         "Valor inválido na linha 3, campo " + c70 + ": " + c70 +
+             " (70 caracteres; o banco de dados de análise guarda até 60)."},
         // Each value comes from one element.
         {current("\n<CC><SaldoFinal>1.00</SaldoFinal>\n<SaldoFinal>2.00</SaldoFinal></CC>"), 1,
          "Elemento repetido na linha 4, campo SaldoFinal: 2.00 (já informado na linha 3)."},

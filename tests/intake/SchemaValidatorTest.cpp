@@ -170,6 +170,11 @@ TEST(SchemaValidator, CommonFaultsAreExplainedInPortuguese)
         {"<SaldoInicial>1000.00<",
          "<SaldoInicial xsi:nil=\"true\">1000.00<",
          {"15:35: 'xsi:nil' specified for non-nillable element 'SaldoInicial'"}},
+        // A long value is shown cut, never whole.
+        {"<ContaContabil>111110100<",
+         "<ContaContabil>" + QByteArray(9'000, '9') + "<",
+         {"13:22: Elemento ContaContabil: o valor '" + QString(150, u'9') +
+          "…' não está no formato exigido pelo esquema (…)"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(listedOf(ledgerWithFirst(c.from, c.to)), c.errors) << c.to.toStdString();
@@ -299,6 +304,14 @@ TEST(SchemaValidator, HostileDocumentsAreRefusedAndNothingOutsideIsRead)
          ledgerSchema,
          {"2:35: " + refused}},
         {billionLaughs("a", "<a>&l9;</a>"), {}, {"2:1: " + refused}},
+        // Shapes whose cost would grow faster than the document stop where they pass their
+        // bound, before the parser sees them.
+        {QByteArray("<a>").repeated(1'000'000),
+         {},
+         {"1:302: mais de 100 níveis de elementos, um dentro do outro"}},
+        {"<a" + QByteArray(" b=''").repeated(1'000'000) + "/>",
+         ledgerSchema,
+         {"1:504: o elemento a tem mais de 100 atributos"}},
     };
     for (const auto& c : cases) {
         const QString path = writeFile(dir.filePath("d.xml"), c.bytes);
