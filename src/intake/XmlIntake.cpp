@@ -261,10 +261,11 @@ void XmlIntake::requireStorable(QStringView text, const QString& field, const Wh
         throw ui::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
 }
 
-void XmlIntake::requireWidth(const QString& text, int width, const QString& field, qint64 line)
+template <typename Where, typename Field>
+void XmlIntake::requireWidth(const QString& text, int width, const Where& where, Field&& field)
 {
     if (text.size() > width)
-        throw ui::Error(tooLongMessage(line, field, text, width));
+        throw ui::Error(tooLongMessage(XMLDoc.lineOf(where), field(), text, width));
 }
 
 QString XmlIntake::storableText(pugi::xml_node element)
@@ -277,7 +278,7 @@ QString XmlIntake::storableText(pugi::xml_node element)
 QString XmlIntake::storableText(pugi::xml_node element, int width)
 {
     const QString text = storableText(element);
-    requireWidth(text, width, nodeName(element), XMLDoc.lineOf(TextOf{element}));
+    requireWidth(text, width, TextOf{element}, [&] { return nodeName(element); });
     return text;
 }
 
@@ -649,10 +650,11 @@ void XmlIntake::SALVA_REGISTRO(int Num)
     if (Num != CurrentAccountMode)
         return;
     const QString tag = QString(TAG_XML).remove(QStringLiteral("_14"));
-    const qint64 line = XMLDoc.lineOf(record_);
-    requireWidth(tag, tagWidth, TAG_XML, line);
-    requireWidth(CORRENTE, keyWidth, QStringLiteral("CORRENTE (registro %1)").arg(TAG_XML), line);
-    requireWidth(CAMPOS, fieldsWidth, QStringLiteral("CAMPOS (registro %1)").arg(TAG_XML), line);
+    requireWidth(tag, tagWidth, record_, [&] { return TAG_XML; });
+    requireWidth(CORRENTE, keyWidth, record_,
+                 [&] { return QStringLiteral("CORRENTE (registro %1)").arg(TAG_XML); });
+    requireWidth(CAMPOS, fieldsWidth, record_,
+                 [&] { return QStringLiteral("CAMPOS (registro %1)").arg(TAG_XML); });
     CdsArq1.append();
     CdsArq1.setText(QStringLiteral("ENTIDADE"), ENTIDADE);
     CdsArq1.setText(QStringLiteral("CONTA"), CONTA);

@@ -120,7 +120,9 @@ private:
     // Refuses text that cannot be stored as written, naming the field and where it is.
     template <typename Where>
     void requireStorable(QStringView text, const QString& field, const Where& where);
-    void requireWidth(const QString& text, int width, const QString& field, qint64 line);
+    // Refuses text longer than the column it fills; the field is named only then.
+    template <typename Where, typename Field>
+    void requireWidth(const QString& text, int width, const Where& where, Field&& field);
     // Each of a record's values comes from one element: a second one is refused.
     void requireFirst(int balance, pugi::xml_node element);
     void enterRecord(pugi::xml_node record);
