@@ -47,14 +47,46 @@ std::optional<char32_t> firstUnstorableCharacter(QStringView text)
     return std::nullopt;
 }
 
+QStringView withoutBlanks(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+std::optional<qint64> integerValue(QStringView text)
+{
+    text = withoutBlanks(text);
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.sliced(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    constexpr quint64 kLimit = quint64(std::numeric_limits<qint64>::max()) + 1; // of -2^63
+    quint64 magnitude = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const unsigned digit = c.unicode() - u'0';
+        if (magnitude > (kLimit - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative && magnitude > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
+
 std::optional<qint32> storableInteger(const QString& text)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok || value < std::numeric_limits<qint32>::min() ||
-        value > std::numeric_limits<qint32>::max())
+    const std::optional<qint64> value = integerValue(text);
+    if (!value || *value < std::numeric_limits<qint32>::min() ||
+        *value > std::numeric_limits<qint32>::max())
         return std::nullopt;
-    return qint32(value);
+    return qint32(*value);
 }
 
 QString shownValue(const QString& value)
@@ -83,7 +115,7 @@ QString invalidAmountMessage(qint64 line, const QString& field, const QString& t
 
 QString invalidIntegerMessage(qint64 line, const QString& field, const QString& text)
 {
-    QStringView digits = QStringView(text).trimmed();
+    QStringView digits = withoutBlanks(text);
     if (digits.startsWith(u'+') || digits.startsWith(u'-'))
         digits = digits.sliced(1);
     const bool integer =

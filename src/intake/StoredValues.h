@@ -15,9 +15,13 @@ namespace intake {
 // (tab and line ends aside) or one the analysis database's Windows-1252 text does not have.
 std::optional<char32_t> firstUnstorableCharacter(QStringView text);
 
-// An integer as the record sets and the analysis database hold one (32 bits), written with
-// blanks around it or not; nothing for any other text.
+// A whole decimal number as XML writes one: blanks (space, tab, line ends) around it, an
+// optional sign and ASCII digits; nothing for any other text or beyond 64 bits.
+std::optional<qint64> integerValue(QStringView text);
+// The same within the 32 bits the record sets and the analysis database hold.
 std::optional<qint32> storableInteger(const QString& text);
+// The text without the blanks XML allows around a value.
+QStringView withoutBlanks(QStringView text);
 
 // A value as a message shows it: a long one is cut, so that no message echoes a huge value.
 QString shownValue(const QString& value);

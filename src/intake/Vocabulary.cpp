@@ -1,22 +1,10 @@
 #include "intake/Vocabulary.h"
 
-#include "ui/Errors.h"
+#include "intake/StoredValues.h"
 
 #include <QStringList>
 
 namespace intake {
-
-namespace {
-
-// An integer as the program's conversions read one: blanks around it are allowed.
-std::optional<qint64> integerOf(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-} // namespace
 
 bool isAcceptedRoot(const QString& upperLocalName, int mode)
 {
@@ -69,7 +57,7 @@ std::optional<QString> normalForm(Vocabulary vocabulary, const QString& upperLoc
                                   const QString& text)
 {
     const auto padded = [&](int digits) -> std::optional<QString> {
-        const std::optional<qint64> value = integerOf(text);
+        const std::optional<qint64> value = integerValue(text);
         if (!value)
             return std::nullopt;
         return QStringLiteral("%1").arg(*value, digits, 10, QLatin1Char('0'));
@@ -83,14 +71,14 @@ std::optional<QString> normalForm(Vocabulary vocabulary, const QString& upperLoc
         return padded(2);
     if (own && (upperLocalName == QLatin1String("ENTIDADE") ||
                 upperLocalName == QLatin1String("FONTERECURSOS"))) {
-        const std::optional<qint64> value = integerOf(text);
+        const std::optional<qint64> value = integerValue(text);
         return value ? std::optional<QString>(QString::number(*value)) : std::nullopt;
     }
     if (own &&
         (upperLocalName == QLatin1String("PROGRAMA") || upperLocalName == QLatin1String("ACAO")))
         return padded(4);
     if (own && upperLocalName == QLatin1String("CODIGOAPLICACAO"))
-        return text.trimmed().leftJustified(6, QLatin1Char('0'));
+        return withoutBlanks(text).toString().leftJustified(6, QLatin1Char('0'));
     return text;
 }
 

@@ -263,6 +263,11 @@ TEST(NormalForm, IdentifyingValuesByNamespaceAndName)
         {Vocabulary::Document, "PROGRAMA", "1a", std::nullopt},
         {Vocabulary::Document, "FONTERECURSOS", "3.0", std::nullopt},
         {Vocabulary::Document, "ENTIDADE", "", std::nullopt},
+        // Blanks as XML has them, ASCII digits only.
+        {Vocabulary::Document, "PROGRAMA", "\t+12\n", "0012"},
+        {Vocabulary::Document, "FONTERECURSOS", QStringLiteral("\u00A01"), std::nullopt},
+        {Vocabulary::Document, "FONTERECURSOS", QStringLiteral("\u0661"), std::nullopt},
+        {Vocabulary::Document, "CODIGOAPLICACAO", QStringLiteral("\u00A0110"), "\u00A011000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(intake::normalForm(c.vocabulary, c.name, c.text), c.normal) << c.name;
