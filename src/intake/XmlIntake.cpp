@@ -399,16 +399,16 @@ void XmlIntake::requireHeaderAndList(int Num)
     }
 }
 
-void XmlIntake::readMonth(pugi::xml_node element, const ElementName& name)
+QString XmlIntake::headerText(pugi::xml_node element, const ElementName& name, qint64& line,
+                              const QString& step)
 {
-    const qint64 line = XMLDoc.lineOf(element);
+    const qint64 at = XMLDoc.lineOf(element);
     const QString text = XMLDoc.text(element);
-    if (monthLine_)
-        throw ui::Error(repeatedElementMessage(line, name.asWritten, text, monthLine_));
-    monthLine_ = line;
-    progress(QStringLiteral("Verificando Mês..."));
-    integerOf(element, text);
-    MES_XML = text;
+    if (line)
+        throw ui::Error(repeatedElementMessage(at, name.asWritten, text, line));
+    line = at;
+    progress(step);
+    return text;
 }
 
 void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
@@ -436,12 +436,8 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
         path_.push_back(&name);
 
         if (isYearName(name.vocabulary, name.upper)) {
-            const qint64 line = XMLDoc.lineOf(node);
-            const QString text = XMLDoc.text(node);
-            if (yearLine_)
-                throw ui::Error(repeatedElementMessage(line, name.asWritten, text, yearLine_));
-            yearLine_ = line;
-            progress(QStringLiteral("Verificando Ano Exercício..."));
+            const QString text =
+                headerText(node, name, yearLine_, QStringLiteral("Verificando Ano Exercício..."));
             dm_.reopen(dm_.CDSCLIENTE);
             const QString year = dm_.CDSCLIENTE.field(QStringLiteral("MEXER")).toString();
             if (year != text) {
@@ -453,7 +449,10 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             return Visit::SkipChildren;
         }
         if (isMonthName(name.vocabulary, name.upper)) {
-            readMonth(node, name);
+            const QString text =
+                headerText(node, name, monthLine_, QStringLiteral("Verificando Mês..."));
+            integerOf(node, text);
+            MES_XML = text;
             return Visit::SkipChildren;
         }
         if (isTextElement(node))

@@ -109,7 +109,9 @@ private:
     void refuse(const QString& text);
     // After the walk: a document without its own year, month or record list is refused.
     void requireHeaderAndList(int Num);
-    void readMonth(pugi::xml_node element, const ElementName& name);
+    // The text of the year or the month, which a document writes once; line notes where.
+    QString headerText(pugi::xml_node element, const ElementName& name, qint64& line,
+                       const QString& step);
     // A value as it will be stored, refused with its line when it cannot be stored exactly as
     // written.
     QString storableText(pugi::xml_node element);

@@ -129,10 +129,7 @@ public:
         declares = true;
     }
     void internalEntityDecl(const XMLCh*, const XMLCh*) override { declares = true; }
-    void externalEntityDecl(const XMLCh*, const XMLCh*, const XMLCh*) override
-    {
-        declares = true;
-    }
+    void externalEntityDecl(const XMLCh*, const XMLCh*, const XMLCh*) override { declares = true; }
 
 private:
     // A text that is blanks only is not part of the document: it lays out the elements.
@@ -309,7 +306,7 @@ private:
         if (mode_ == intake::LedgerMode)
             return upper == QLatin1String("MOVIMENTOMENSAL");
         return QStringList{"CONTASCORRENTES", "CONTASCORRENTES_14", "LISTACADASTROS",
-                           "PPAINICIAL", "LDOINICIAL", "LOAINICIAL"}
+                           "PPAINICIAL",      "LDOINICIAL",         "LOAINICIAL"}
             .contains(upper);
     }
     // Character data, or nothing when the element holds elements.
@@ -345,8 +342,7 @@ private:
     {
         static const QStringList ledgerRoots{"BALANCETECONTABILGERAL", "BALANCETECONTABILGERAL_13",
                                              "BALANCETECONTABILGERAL_14"};
-        static const QStringList currentRoots{"DETALHEMOVIMENTOMENSAL",
-                                              "DETALHEMOVIMENTOMENSAL_13",
+        static const QStringList currentRoots{"DETALHEMOVIMENTOMENSAL", "DETALHEMOVIMENTOMENSAL_13",
                                               "DETALHEMOVIMENTOMENSAL_14"};
         if (!(mode_ == intake::LedgerMode ? ledgerRoots : currentRoots)
                  .contains(root_.local.toUpper()))
@@ -426,9 +422,9 @@ private:
     // The eight values of a ledger record, each from one element of its own.
     void ledgerRecord(const Node& record)
     {
-        static const char* names[] = {"ENTIDADECTB",     "CONTACONTABIL",    "NATINICIAL",
-                                      "SALDOINICIAL",    "MOVIMENTOCREDITO", "MOVIMENTODEBITO",
-                                      "SALDOFINAL",      "NATFINAL"};
+        static const char* names[] = {"ENTIDADECTB",  "CONTACONTABIL",    "NATINICIAL",
+                                      "SALDOINICIAL", "MOVIMENTOCREDITO", "MOVIMENTODEBITO",
+                                      "SALDOFINAL",   "NATFINAL"};
         std::map<int, QString> values;
         std::function<void(const Node&)> visit = [&](const Node& n) {
             if (!n.element)
@@ -450,9 +446,8 @@ private:
         visit(record);
         if (values.size() != 8)
             refuse();
-        const std::optional<qint64> entity =
-            integerOf(values[0], std::numeric_limits<qint32>::min(),
-                      std::numeric_limits<qint32>::max());
+        const std::optional<qint64> entity = integerOf(
+            values[0], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
         const QString account = values[1];
         if (!entity || account.isEmpty() || account.size() > 20 || !storable(account))
             refuse();
@@ -468,9 +463,15 @@ private:
                 refuse();
         // ENTIDADE|CONTACONTABIL|MES|NATINICIAL|SALDOINICIAL|CREDITO|DEBITO|SALDOFINAL|NATFINAL
         month_index_ = 2;
-        rows_.push_back({QString::number(*entity), account, {}, values[2],
-                         amountText(amounts[0]), amountText(amounts[1]), amountText(amounts[2]),
-                         amountText(amounts[3]), values[7]});
+        rows_.push_back({QString::number(*entity),
+                         account,
+                         {},
+                         values[2],
+                         amountText(amounts[0]),
+                         amountText(amounts[1]),
+                         amountText(amounts[2]),
+                         amountText(amounts[3]),
+                         values[7]});
         addSums(QString::number(*entity) + u'\x1f' + trimmedRight(account), amounts);
     }
 
@@ -500,7 +501,7 @@ private:
     // A current-account record: its key is built from every node in it, in document order.
     void currentRecord(const Node& record)
     {
-        static const QStringList balances{"CONTACONTABIL", "SALDOINICIAL", "SALDOFINAL",
+        static const QStringList balances{"CONTACONTABIL",    "SALDOINICIAL",    "SALDOFINAL",
                                           "MOVIMENTOCREDITO", "MOVIMENTODEBITO", "NATINICIAL",
                                           "NATFINAL"};
         QString key, fields, account;
@@ -582,11 +583,19 @@ private:
             const auto found = natures.find(QLatin1String(name));
             return found == natures.end() ? QStringLiteral("") : found->second;
         };
-        rows_.push_back({tag, account, key, fields, {}, nature("NATINICIAL"),
-                         amountText(values[0]), amountText(values[1]), amountText(values[2]),
-                         amountText(values[3]), nature("NATFINAL")});
-        addSums(trimmedRight(tag) + u'\x1f' + trimmedRight(account) + u'\x1f' +
-                    trimmedRight(key) + u'\x1f' + trimmedRight(fields),
+        rows_.push_back({tag,
+                         account,
+                         key,
+                         fields,
+                         {},
+                         nature("NATINICIAL"),
+                         amountText(values[0]),
+                         amountText(values[1]),
+                         amountText(values[2]),
+                         amountText(values[3]),
+                         nature("NATFINAL")});
+        addSums(trimmedRight(tag) + u'\x1f' + trimmedRight(account) + u'\x1f' + trimmedRight(key) +
+                    u'\x1f' + trimmedRight(fields),
                 values);
     }
 
@@ -641,7 +650,8 @@ Stored stored(const analysis::AnalysisDescription& d, int month)
     const QString name = ledger ? QStringLiteral("NOME_CONPLA") : QStringLiteral("NOME_COMPLA");
     Stored s;
     for (const QVariantList& r :
-         db.query(QStringLiteral("SELECT MES FROM %1 WHERE %2 = '%3'").arg(d.table, name, kSentinel))
+         db.query(
+               QStringLiteral("SELECT MES FROM %1 WHERE %2 = '%3'").arg(d.table, name, kSentinel))
              .rows)
         s.sentinels << r[0].toInt();
     std::sort(s.sentinels.begin(), s.sentinels.end());
@@ -738,9 +748,10 @@ void importAndCheck(analysis::Analysis& analysis, const std::optional<Meaning>& 
     expected.sort();
     actual.sort();
     if (expected != actual)
-        fault(QStringLiteral("%1: stored rows differ from the document's\nexpected:\n%2\nstored:\n%3")
-                  .arg(d.name, expected.join(u'\n'), actual.join(u'\n')),
-              input);
+        fault(
+            QStringLiteral("%1: stored rows differ from the document's\nexpected:\n%2\nstored:\n%3")
+                .arg(d.name, expected.join(u'\n'), actual.join(u'\n')),
+            input);
 }
 
 } // namespace
@@ -758,8 +769,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     program->dm->DataModuleCreate();
     program->dm->Conexao->open();
     program->intake = std::make_unique<intake::XmlIntake>(*program->dm);
-    program->ledger = std::make_unique<analysis::Analysis>(analysis::ledgerAnalysis(),
-                                                           *program->dm, *program->intake);
+    program->ledger = std::make_unique<analysis::Analysis>(analysis::ledgerAnalysis(), *program->dm,
+                                                           *program->intake);
     program->current = std::make_unique<analysis::Analysis>(analysis::currentAccountAnalysis(),
                                                             *program->dm, *program->intake);
     program->document = program->dir.filePath(QStringLiteral("fuzz.xml"));
