@@ -709,6 +709,17 @@ void importAndCheck(analysis::Analysis& analysis, const std::optional<Meaning>& 
     } catch (const ui::Error&) {
         // refused, with its message
     }
+    // INTAKE_FUZZ_TRACE=1 tells what became of each input, to see that the checks bite.
+    static const bool trace = qEnvironmentVariableIsSet("INTAKE_FUZZ_TRACE");
+    if (trace)
+        std::fprintf(stderr, "%s: %s; the other reading: %s\n", qPrintable(d.name),
+                     summary ? qPrintable(QStringLiteral("stored %1").arg(summary->records))
+                             : "refused",
+                     !meaning           ? "unread"
+                     : meaning->refused ? "refuse"
+                                        : qPrintable(QStringLiteral("store %1 in month %2")
+                                                         .arg(meaning->rows.size())
+                                                         .arg(meaning->month)));
     QList<int> allMonths;
     for (int m = 1; m <= 14; ++m)
         allMonths << m;

@@ -281,6 +281,9 @@ TEST_F(ValidaXml, TheInstallationChoosesTheSchema)
          "a referência ao esquema \"\" indicam um tipo conhecido, e sem o esquema do tipo o "
          "arquivo não é validado"},
         {otherNamespace, "2:153: Nenhum esquema carregado para o namespace 'urn:outro'"},
+        // The kind told by the reference; the schema does not know the element.
+        {QByteArray(fixture("ledger_valid.xml")).replace("BalanceteContabilGeral", "Outro"),
+         "2:273: Elemento 'Outro' não previsto no esquema"},
     };
     for (const auto& c : cases) {
         seams.dialogs.shown.clear();
