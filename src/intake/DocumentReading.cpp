@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -60,6 +61,7 @@ public:
         qsizetype stop = size;
         const char* const end = text + size;
         const char* p = text;
+        chunk_ = text;
         while (p < end) {
             p = step(p, end, cause);
             if (!p) {
@@ -72,6 +74,8 @@ public:
     }
 
     TextPosition position() const { return {line_, column_}; }
+    // Whether the bound passed is one of XML's own: the text is not well formed there.
+    bool malformed() const { return malformed_; }
 
 private:
     enum class State : quint8 {
@@ -82,8 +86,10 @@ private:
         Comment,
         CommentDash,
         CommentDashDash,
+        PiTarget,
         Pi,
         PiQuestion,
+        XmlDeclaration,
         CdataOpen,
         Cdata,
         CdataBracket,
@@ -144,6 +150,37 @@ private:
         cause = why;
         return nullptr;
     }
+    // The loader's parser lets some faults of form pass that the validator's does not: both
+    // readers refuse them here, where the text is read.
+    const char* refuseMalformed(const char* p, QString& cause, const QString& why)
+    {
+        malformed_ = true;
+        return refuse(p, cause, why);
+    }
+    qint64 offsetOf(const char* p) const { return offset_ + (p - chunk_); }
+
+    // Text outside the document element is blanks only.
+    const char* outsideText(const char* p, const char* to, QString& cause)
+    {
+        for (const char* q = p; q < to; ++q)
+            if (!isBlank(static_cast<unsigned char>(*q)))
+                return refuseMalformed(q, cause, QStringLiteral("texto fora do elemento raiz"));
+        return to;
+    }
+
+    const char* declarationEnd(const char* p, QString& cause)
+    {
+        static const QRegularExpression form(QStringLiteral(
+            R"x(^<\?xml[ \t\r\n]+version[ \t\r\n]*=[ \t\r\n]*("1\.[0-9]+"|'1\.[0-9]+'))x"
+            R"x(([ \t\r\n]+encoding[ \t\r\n]*=[ \t\r\n]*)x"
+            R"x(("[A-Za-z][A-Za-z0-9._-]*"|'[A-Za-z][A-Za-z0-9._-]*'))?)x"
+            R"x(([ \t\r\n]+standalone[ \t\r\n]*=[ \t\r\n]*("(yes|no)"|'(yes|no)'))?)x"
+            R"x([ \t\r\n]*\?>$)x"));
+        if (!form.match(QString::fromUtf8(declaration_)).hasMatch())
+            return refuseMalformed(p, cause, QStringLiteral("declaração XML mal formada"));
+        state_ = State::Content;
+        return p + 1;
+    }
 
     // A run of text or CDATA up to `to`.
     const char* addText(const char* p, const char* to, QString& cause)
@@ -171,6 +208,7 @@ private:
 
     void openElement()
     {
+        rootSeen_ = true;
         open_[std::size_t(depth_)].assign(name_, nameShown_);
         ++depth_;
         text_ = 0;
@@ -240,6 +278,8 @@ private:
         switch (state_) {
         case State::Content: {
             const char* lt = find(p, end, '<');
+            if (depth_ == 0 && !(p = outsideText(p, lt, cause)))
+                return nullptr;
             if (!(p = addText(p, lt, cause)))
                 return nullptr;
             if (p < end)
@@ -252,10 +292,14 @@ private:
                 state_ = State::EndName;
             } else if (c == '?') {
                 after_ = State::Content;
-                state_ = State::Pi;
+                target_.clear();
+                atStart_ = offsetOf(p) == 1;
+                state_ = State::PiTarget;
             } else if (c == '!') {
                 state_ = State::Bang;
             } else {
+                if (depth_ == 0 && rootSeen_)
+                    return refuseMalformed(p, cause, QStringLiteral("um segundo elemento raiz"));
                 if (depth_ >= limits_.depth)
                     return refuse(
                         p, cause,
@@ -273,9 +317,16 @@ private:
             if (c == '-') {
                 state_ = State::BangDash;
             } else if (c == '[') {
+                if (depth_ == 0)
+                    return refuseMalformed(p, cause,
+                                           QStringLiteral("seção CDATA fora do elemento raiz"));
                 matched_ = 0;
                 state_ = State::CdataOpen;
             } else {
+                if (depth_ > 0 || rootSeen_ || doctypeSeen_)
+                    return refuseMalformed(p, cause,
+                                           QStringLiteral("declaração fora do lugar do DOCTYPE"));
+                doctypeSeen_ = true;
                 quote_ = 0;
                 state_ = c == '>' ? State::Content : State::Declaration;
             }
@@ -299,6 +350,27 @@ private:
             else if (c != '-')
                 state_ = State::Comment;
             return p + 1;
+        case State::PiTarget:
+            if (!isBlank(c) && c != '?') {
+                if (target_.size() < 4)
+                    target_ += char(c);
+                return p + 1;
+            }
+            if (target_.compare("xml", Qt::CaseInsensitive) == 0) {
+                if (!atStart_)
+                    return refuseMalformed(
+                        p, cause, QStringLiteral("declaração XML fora do início do arquivo"));
+                declaration_ = "<?xml";
+                state_ = State::XmlDeclaration;
+                return p;
+            }
+            state_ = c == '?' ? State::PiQuestion : State::Pi;
+            return p + 1;
+        case State::XmlDeclaration:
+            declaration_ += char(c);
+            if (declaration_.size() > 512)
+                return refuseMalformed(p, cause, QStringLiteral("declaração XML mal formada"));
+            return declaration_.endsWith("?>") ? declarationEnd(p, cause) : p + 1;
         case State::Pi: {
             const char* question = find(p, end, '?');
             if (question < end)
@@ -430,6 +502,9 @@ private:
             return isBlank(c) ? p + 1 : inTag(p, cause);
         case State::Value: {
             const char* close = find(p, end, char(quote_));
+            if (const char* lt = find(p, close, '<'); lt < close)
+                return refuseMalformed(lt, cause,
+                                       QStringLiteral("o caractere < num valor de atributo"));
             value_ += characters(p, close - p);
             if (value_ > limits_.valueLength) {
                 qsizetype over = value_ - limits_.valueLength;
@@ -449,6 +524,7 @@ private:
         }
         case State::SlashInTag:
             if (c == '>') {
+                rootSeen_ = true;
                 text_ = 0;
                 state_ = State::Content;
                 return p + 1;
@@ -487,6 +563,13 @@ private:
     bool afterCr_ = false;
     const char* at_ = nullptr; // where a bound was passed
 
+    const char* chunk_ = nullptr; // the text being scanned
+    bool malformed_ = false;
+    bool rootSeen_ = false;
+    bool doctypeSeen_ = false;
+    bool atStart_ = false;   // the processing instruction opens the document
+    QByteArray target_;      // of the processing instruction, its first characters
+    QByteArray declaration_; // the XML declaration, read whole
     State state_ = State::Content;
     State after_ = State::Content; // where a comment or processing instruction returns
     unsigned char quote_ = 0;
@@ -533,7 +616,9 @@ struct DocumentReader::Impl {
         const qsizetype end = decodingFault < 0 ? text.size() : decodingFault;
         const qsizetype at = scanner.scan(text.data(), end, bound);
         if (at >= 0) {
-            fault.emplace(ReadingFault::Kind::Refused, scanner.position(), bound);
+            fault.emplace(scanner.malformed() ? ReadingFault::Kind::Malformed
+                                              : ReadingFault::Kind::Refused,
+                          scanner.position(), bound);
             *stop = at;
             return false;
         }

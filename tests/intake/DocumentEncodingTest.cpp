@@ -249,6 +249,39 @@ TEST(DocumentReading, HostileShapesAreRefusedWhereTheyPassTheirBound)
     }
 }
 
+// The loader's parser would let these pass where the validator's does not, and the walk would
+// read only the first of two document elements: both readers refuse them as they read.
+TEST(DocumentReading, WhatIsNotXmlIsRefusedByBothReaders)
+{
+    const QString malformed = "Arquivo XML mal formado!\rLINHA:%1\rCOLUNA:%2\rCAUSA DO ERRO:%3";
+    const struct {
+        QByteArray bytes;
+        QString result; // empty: read
+    } cases[] = {
+        {"<a/>\n<a/>", malformed.arg(2).arg(2).arg("um segundo elemento raiz")},
+        {"<a></a>\nx", malformed.arg(2).arg(1).arg("texto fora do elemento raiz")},
+        {"x<a/>", malformed.arg(1).arg(1).arg("texto fora do elemento raiz")},
+        {"<a/><![CDATA[x]]>", malformed.arg(1).arg(7).arg("seção CDATA fora do elemento raiz")},
+        {"<a><!DOCTYPE a></a>", malformed.arg(1).arg(6).arg("declaração fora do lugar do DOCTYPE")},
+        {"<a x='1<2'/>", malformed.arg(1).arg(8).arg("o caractere < num valor de atributo")},
+        {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>",
+         malformed.arg(1).arg(37).arg("declaração XML mal formada")},
+        {"<?xml encd=\"UTF-8\"?><a/>", malformed.arg(1).arg(20).arg("declaração XML mal formada")},
+        {" <?xml version=\"1.0\"?><a/>",
+         malformed.arg(1).arg(7).arg("declaração XML fora do início do arquivo")},
+        // What XML allows around the document element.
+        {"<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<!-- c -->\n"
+         "<!DOCTYPE a [<!ELEMENT a ANY>]>\n<?xml-stylesheet href='x'?><a/>\n<!-- c --><?p?>\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const QString result = readAs(c.bytes);
+        EXPECT_EQ(c.result.isEmpty() && !result.startsWith("Arquivo") ? QString() : result,
+                  c.result)
+            << c.bytes.toStdString();
+    }
+}
+
 // The validator reads a document in chunks and the loader whole: both get the same text and
 // the same fault at the same place, however the chunks fall.
 TEST(DocumentReading, ChunksReadAsTheWholeReads)
