@@ -348,7 +348,8 @@ const QString* NamespaceScope::lookUp(std::string_view prefix) const
 const QString* NamespaceScope::enter(pugi::xml_node element)
 {
     bool prefixedAttribute = false;
-    for (pugi::xml_attribute a : element.attributes()) {
+    const pugi::xml_attribute first = element.first_attribute(); // most elements have none
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
         const std::string_view name(a.name());
         if (isNamespaceDeclaration(a))
             bindings_.push_back({name.substr(std::min<std::size_t>(name.size(), 6)),
@@ -363,7 +364,7 @@ const QString* NamespaceScope::enter(pugi::xml_node element)
                 .arg(QString::fromUtf8(prefix.data(), qsizetype(prefix.size())))));
     };
     if (prefixedAttribute) {
-        for (pugi::xml_attribute a : element.attributes()) {
+        for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
             const std::string_view name(a.name());
             const std::size_t colon = name.find(':');
             if (colon != std::string_view::npos && !name.starts_with("xmlns:") &&

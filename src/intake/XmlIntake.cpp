@@ -215,6 +215,12 @@ const XmlIntake::ElementName& XmlIntake::nameOf(pugi::xml_node element, const QS
             for (int v = 0; v < int(std::size(kValues)); ++v)
                 if (name.upper == QLatin1String(kValues[v].upper))
                     name.balance = v;
+        name.year = isYearName(vocabulary, name.upper);
+        name.month = isMonthName(vocabulary, name.upper);
+        name.recordParent = isRecordParent(vocabulary, name.upper, mode_);
+        name.entity =
+            vocabulary == Vocabulary::Document &&
+            (name.upper == QLatin1String("ENTIDADE") || name.upper == QLatin1String("ENTIDADECTB"));
         found = names.emplace(raw, std::move(name)).first;
     }
     return found->second;
@@ -353,6 +359,7 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
     if (target)
         target->recreate();
     clearWorkingValues();
+    mode_ = Num;
     setProperty("Tag", XMLDoc.fileName().contains(QLatin1String("CONTA-CONTABIL")) ? 1 : 0);
 
     try {
@@ -435,7 +442,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
         const ElementName* parent = path_.empty() ? nullptr : path_.back();
         path_.push_back(&name);
 
-        if (isYearName(name.vocabulary, name.upper)) {
+        if (name.year) {
             const QString text =
                 headerText(node, name, yearLine_, QStringLiteral("Verificando Ano Exercício..."));
             dm_.reopen(dm_.CDSCLIENTE);
@@ -448,7 +455,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             dm_.CDSCLIENTE.close();
             return Visit::SkipChildren;
         }
-        if (isMonthName(name.vocabulary, name.upper)) {
+        if (name.month) {
             const QString text =
                 headerText(node, name, monthLine_, QStringLiteral("Verificando Mês..."));
             integerOf(node, text);
@@ -457,10 +464,10 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
         }
         if (isTextElement(node))
             return Visit::SkipChildren;
-        if (isRecordParent(name.vocabulary, name.upper, Num))
+        if (name.recordParent)
             listFound_ = true;
 
-        if (!parent || !isRecordParent(parent->vocabulary, parent->upper, Num))
+        if (!parent || !parent->recordParent)
             return Visit::Descend;
         enterRecord(node);
         recordName_ = &name;
@@ -587,9 +594,7 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             CORRENTE += value;
             CAMPOS += u' ';
             CAMPOS += name;
-            if (element->vocabulary == Vocabulary::Document &&
-                (element->upper == QLatin1String("ENTIDADE") ||
-                 element->upper == QLatin1String("ENTIDADECTB"))) {
+            if (element->entity) {
                 if (text)
                     integerOf(node, value);
                 ENTIDADE = value;

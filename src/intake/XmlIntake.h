@@ -96,6 +96,10 @@ private:
         QString stored;
         Vocabulary vocabulary = Vocabulary::Other;
         int balance = -1; // which of the record's values it carries; -1 for none
+        bool year = false;
+        bool month = false;
+        bool recordParent = false; // in the load's mode
+        bool entity = false;       // a part of a current-account key that is also its entity
     };
     const ElementName& nameOf(pugi::xml_node element, const QString* namespaceUri);
     // Keyed by the names in the document's own text: cleared whenever that text goes.
@@ -145,6 +149,7 @@ private:
     // The walk's place in the document.
     NamespaceScope scope_{XMLDoc};
     QString documentNamespace_;
+    int mode_ = 0;                            // of the load
     std::vector<const ElementName*> path_;    // the elements the walk is inside
     std::vector<pugi::xml_node> openRecords_; // the records the walk is inside, outermost first
     pugi::xml_node record_;                   // the record being collected
