@@ -344,15 +344,14 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
         group = int(month);
     }
 
-    // A month is read back summed per key: sums that would not fit are refused now, while the
-    // document read is still there to say where.
+    // The records are taken: the document's tree would only weigh on the rest of the import.
+    intake_.XMLDoc.release();
+    // A month is read back summed per key: sums that would not fit are refused now.
     if (d_.sumsGroups) {
         if (const auto overflow =
                 intake::firstSumOverflow(*load.records, groupedKeyFields(d_), d_.groupColumns))
-            throw ui::Error(intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
+            throw ui::Error(intake::sumOverflowMessage(*load.records, *overflow));
     }
-    // The records are taken: the document's tree would only weigh on the rest of the import.
-    intake_.XMLDoc.release();
 
     ImportSummary summary;
     try {

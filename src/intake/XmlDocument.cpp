@@ -268,28 +268,6 @@ qint64 XmlDocument::lineOf(pugi::xml_attribute attribute) const
     return positionAt(offsetOfText(attribute.value())).line;
 }
 
-qint64 XmlDocument::offsetOf(pugi::xml_node element) const
-{
-    return offsetOfText(element.name());
-}
-
-pugi::xml_node XmlDocument::elementAt(qint64 offset) const
-{
-    pugi::xml_node found;
-    if (offset < 0)
-        return found;
-    preorder(documentElement(), [&](pugi::xml_node node) {
-        if (node.type() != pugi::node_element)
-            return Visit::SkipChildren;
-        if (offsetOf(node) == offset) {
-            found = node;
-            return Visit::Stop;
-        }
-        return Visit::Descend;
-    });
-    return found;
-}
-
 QString nodeName(pugi::xml_node node)
 {
     return node.type() == pugi::node_element ? QString::fromUtf8(node.name()) : QString();

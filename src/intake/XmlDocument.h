@@ -65,11 +65,6 @@ public:
     qint64 lineOf(TextOf text) const;
     qint64 lineOf(pugi::xml_attribute attribute) const;
 
-    // Where an element starts in the document, and the element that starts there: a record
-    // keeps this small number instead of a pointer into a tree that may be replaced.
-    qint64 offsetOf(pugi::xml_node element) const;
-    pugi::xml_node elementAt(qint64 offset) const;
-
 private:
     enum class Reading { Text, Cdata, Attribute };
     qint64 offsetOfText(const char* text) const;

@@ -472,7 +472,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
         enterRecord(node);
         recordName_ = &name;
         if (Num == CurrentAccountMode) {
-            recordSource_ = XMLDoc.offsetOf(node);
+            recordSource_ = XMLDoc.lineOf(node);
             CARREGA_CORRENTE(node);
             TAG_XML = name.stored;
             requireStorable(TAG_XML, TAG_XML, node);
@@ -529,7 +529,7 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
             CdsArqContabil.setText(field, nature(node));
         return Visit::SkipChildren;
     });
-    CdsArqContabil.setSource(XMLDoc.offsetOf(XmlNode));
+    CdsArqContabil.setSource(XMLDoc.lineOf(XmlNode));
     // Every record holds all eight values: one that does not is refused, never merged into the
     // next.
     for (const RecordValue& v : kValues) {

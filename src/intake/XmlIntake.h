@@ -161,7 +161,7 @@ private:
 
     // Working values of the record being collected.
     QString TAG_XML;
-    qint64 recordSource_ = -1;
+    qint64 recordSource_ = -1; // the line of the record element
     QString ENTIDADE, CONTA, CORRENTE, CAMPOS;
     QString NATINICIAL, NATFINAL;
     data::Amount SALDOINICIAL, MOVIMENTOCREDITO, MOVIMENTODEBITO, SALDOFINAL;

@@ -615,12 +615,11 @@ TEST_F(Carregar, RowsRememberTheirRecordElement)
 {
     load(ledger(ledgerRecord(complete) + "\n\n" + ledgerRecord(complete)), 2);
     ASSERT_EQ(intake->CdsArqContabil.recordCount(), 2);
-    const intake::XmlDocument& doc = intake->XMLDoc;
-    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArqContabil.source(0))), 2);
-    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArqContabil.source(1))), 4);
+    EXPECT_EQ(intake->CdsArqContabil.source(0), 2);
+    EXPECT_EQ(intake->CdsArqContabil.source(1), 4);
 
     load(current("<CC><Credor>1</Credor></CC>\n<CC><Credor>2</Credor></CC>"), 1);
-    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArq1.source(1))), 3);
+    EXPECT_EQ(intake->CdsArq1.source(1), 3);
 }
 
 // A value is the element's character data however the document writes it: CDATA sections,

@@ -200,7 +200,7 @@ TEST_F(XmlDocumentTest, AttributeReferencesAreReadLikeTexts)
     }
 }
 
-TEST_F(XmlDocumentTest, LinesAndOffsetsFindTheirNodesAgain)
+TEST_F(XmlDocumentTest, LinesAreCountedAsXmlEndsThem)
 {
     // Line ends of every kind, a multi-byte character and a DOCTYPE before the element.
     doc.load(file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!DOCTYPE a>\r<a>\n"
@@ -212,7 +212,4 @@ TEST_F(XmlDocumentTest, LinesAndOffsetsFindTheirNodesAgain)
     EXPECT_EQ(doc.lineOf(intake::TextOf{root.child("b")}), 4);
     EXPECT_EQ(doc.lineOf(c), 5);
     EXPECT_EQ(doc.lineOf(c.attribute("x")), 6);
-    EXPECT_EQ(doc.elementAt(doc.offsetOf(c)), c);
-    EXPECT_EQ(doc.elementAt(doc.offsetOf(root)), root);
-    EXPECT_FALSE(doc.elementAt(doc.offsetOf(c) + 1));
 }
