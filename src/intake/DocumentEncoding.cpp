@@ -615,12 +615,4 @@ qsizetype utf8Fault(QByteArrayView text, QString& cause)
     return firstUtf8Fault(text.data(), text.size(), cause);
 }
 
-QString entityReferenceMessage(const QString& name, qint64 line)
-{
-    return QStringLiteral("Arquivo XML recusado: referência à entidade &%1; na linha %2. Só são "
-                          "aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;).")
-        .arg(name)
-        .arg(line);
-}
-
 } // namespace intake

@@ -72,9 +72,4 @@ private:
 // does not allow; -1 when there is none.
 qsizetype utf8Fault(QByteArrayView text, QString& cause);
 
-// A reference to an entity other than the five XML predefines: it was never declared (the
-// document could not be read otherwise), so its text is unknown and it is never stored as
-// written.
-QString entityReferenceMessage(const QString& name, qint64 line);
-
 } // namespace intake

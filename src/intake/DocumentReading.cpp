@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -105,6 +106,7 @@ private:
         AfterAttributeName,
         BeforeValue,
         Value,
+        Reference,
         SlashInTag,
         EndName,
         InEndTag,
@@ -166,6 +168,74 @@ private:
             if (!isBlank(static_cast<unsigned char>(*q)))
                 return refuseMalformed(q, cause, QStringLiteral("texto fora do elemento raiz"));
         return to;
+    }
+
+    static bool isNameCharacter(unsigned char c)
+    {
+        return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == ':';
+    }
+
+    // A reference starts at amp: read on to its ';'.
+    const char* startReference(const char* amp, State from)
+    {
+        reference_.clear();
+        referenceAt_ = offsetOf(amp);
+        referenceFrom_ = from;
+        state_ = State::Reference;
+        return amp + 1;
+    }
+
+    // Where the reference began when it is in the text being scanned, else where it ends.
+    const char* referenceStart(const char* p) const
+    {
+        return referenceAt_ >= offset_ ? chunk_ + (referenceAt_ - offset_) : p;
+    }
+
+    // At the ';' that ends a reference: only XML's own entities and characters it allows. A
+    // document's texts, read or not, hold no reference the parsers would read apart.
+    const char* endReference(const char* p, QString& cause)
+    {
+        const char* at = referenceStart(p);
+        const QString written = QStringLiteral("&%1;").arg(QString::fromUtf8(reference_));
+        if (reference_.isEmpty())
+            return refuseMalformed(at, cause, QStringLiteral("caractere & fora de uma referência"));
+        if (reference_.startsWith('#')) {
+            const bool hex = reference_.startsWith("#x");
+            const QByteArray digits = reference_.mid(hex ? 2 : 1);
+            char32_t code = 0;
+            for (const char d : digits) {
+                const int value = d >= '0' && d <= '9'          ? d - '0'
+                                  : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                  : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                                : -1;
+                if (value < 0)
+                    code = char32_t(-1);
+                else if (code != char32_t(-1))
+                    code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(value), 0x110000);
+            }
+            if (digits.isEmpty() || code == char32_t(-1))
+                return refuseMalformed(at, cause,
+                                       QStringLiteral("referência de caractere mal formada"));
+            if (!isXmlChar(code))
+                return refuseMalformed(
+                    at, cause,
+                    QStringLiteral("referência a um caractere não permitido em XML (%1)")
+                        .arg(written));
+        } else if (!QByteArrayList{"lt", "gt", "amp", "apos", "quot"}.contains(reference_)) {
+            return refuse(at, cause,
+                          QStringLiteral("referência à entidade %1, e só são aceitas as "
+                                         "entidades próprias do XML (&amp; &lt; &gt; &quot; "
+                                         "&apos;)")
+                              .arg(written));
+        }
+        // One character of text or value.
+        if (referenceFrom_ == State::Content)
+            ++text_;
+        else
+            ++value_;
+        state_ = referenceFrom_;
+        return p + 1;
     }
 
     const char* declarationEnd(const char* p, QString& cause)
@@ -280,8 +350,11 @@ private:
             const char* lt = find(p, end, '<');
             if (depth_ == 0 && !(p = outsideText(p, lt, cause)))
                 return nullptr;
-            if (!(p = addText(p, lt, cause)))
+            const char* amp = find(p, lt, '&');
+            if (!(p = addText(p, amp, cause)))
                 return nullptr;
+            if (amp < lt)
+                return startReference(amp, State::Content);
             if (p < end)
                 state_ = State::Lt;
             return p < end ? p + 1 : p;
@@ -293,6 +366,7 @@ private:
             } else if (c == '?') {
                 after_ = State::Content;
                 target_.clear();
+                targetLength_ = 0;
                 atStart_ = offsetOf(p) == 1;
                 state_ = State::PiTarget;
             } else if (c == '!') {
@@ -352,10 +426,17 @@ private:
             return p + 1;
         case State::PiTarget:
             if (!isBlank(c) && c != '?') {
+                if (!isNameCharacter(c))
+                    return refuseMalformed(
+                        p, cause, QStringLiteral("instrução de processamento mal formada"));
                 if (target_.size() < 4)
                     target_ += char(c);
+                ++targetLength_;
                 return p + 1;
             }
+            if (targetLength_ == 0)
+                return refuseMalformed(p, cause,
+                                       QStringLiteral("instrução de processamento mal formada"));
             if (target_.compare("xml", Qt::CaseInsensitive) == 0) {
                 if (!atStart_)
                     return refuseMalformed(
@@ -505,10 +586,11 @@ private:
             if (const char* lt = find(p, close, '<'); lt < close)
                 return refuseMalformed(lt, cause,
                                        QStringLiteral("o caractere < num valor de atributo"));
-            value_ += characters(p, close - p);
+            const char* amp = find(p, close, '&');
+            value_ += characters(p, amp - p);
             if (value_ > limits_.valueLength) {
                 qsizetype over = value_ - limits_.valueLength;
-                const char* q = close;
+                const char* q = amp;
                 while (over > 0)
                     if (isLead(static_cast<unsigned char>(*--q)))
                         --over;
@@ -518,10 +600,21 @@ private:
                                   .arg(limits_.valueLength)
                                   .arg(QString::fromUtf8(name_, nameShown_)));
             }
+            if (amp < close)
+                return startReference(amp, State::Value);
             if (close < end)
                 state_ = State::InTag;
             return close < end ? close + 1 : close;
         }
+        case State::Reference:
+            if (c == ';')
+                return endReference(p, cause);
+            if (!isNameCharacter(c) && c != '#')
+                return refuseMalformed(referenceStart(p), cause,
+                                       QStringLiteral("caractere & fora de uma referência"));
+            if (reference_.size() < 64)
+                reference_ += char(c);
+            return p + 1;
         case State::SlashInTag:
             if (c == '>') {
                 rootSeen_ = true;
@@ -567,8 +660,12 @@ private:
     bool malformed_ = false;
     bool rootSeen_ = false;
     bool doctypeSeen_ = false;
-    bool atStart_ = false;   // the processing instruction opens the document
-    QByteArray target_;      // of the processing instruction, its first characters
+    bool atStart_ = false; // the processing instruction opens the document
+    QByteArray target_;    // of the processing instruction, its first characters
+    qsizetype targetLength_ = 0;
+    QByteArray reference_; // between '&' and ';', cut: no reference XML knows is long
+    qint64 referenceAt_ = 0;
+    State referenceFrom_ = State::Content;
     QByteArray declaration_; // the XML declaration, read whole
     State state_ = State::Content;
     State after_ = State::Content; // where a comment or processing instruction returns

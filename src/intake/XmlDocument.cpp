@@ -180,39 +180,21 @@ QString XmlDocument::decoded(const char* raw, Reading reading) const
             out += *c++;
             continue;
         }
+        // The reading let through only XML's own entities and characters it allows.
         const char* amp = c;
-        const char* end = amp + 1;
-        if (*end == '#') {
-            const bool hex = *++end == 'x';
-            if (hex)
-                ++end;
-            const char* digits = end;
+        const char* end = std::strchr(amp, ';');
+        if (!end)
+            throw ui::Error(malformedDocumentMessage(positionOfByte(amp),
+                                                     QStringLiteral("referência mal formada")));
+        const std::string_view name(amp + 1, std::size_t(end - amp - 1));
+        if (name.starts_with('#')) {
+            const bool hex = name.starts_with("#x");
             char32_t code = 0;
-            for (int d; (d = digitValue(*end, hex)) >= 0; ++end)
-                code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(d), 0x110000);
-            if (end == digits || *end != ';')
-                throw ui::Error(malformedDocumentMessage(
-                    positionOfByte(amp), QStringLiteral("referência de caractere mal formada")));
-            if (!isXmlChar(code))
-                throw ui::Error(malformedDocumentMessage(
-                    positionOfByte(amp),
-                    QStringLiteral("referência a um caractere não permitido em XML (%1)")
-                        .arg(QString::fromUtf8(amp, end + 1 - amp))));
+            for (const char d : name.substr(hex ? 2 : 1))
+                code = code * (hex ? 16 : 10) + char32_t(digitValue(d, hex));
             appendUtf8(out, code);
         } else {
-            while (*end && *end != ';' && *end != '&' && *end != '<' &&
-                   !std::strchr(" \t\r\n", *end))
-                ++end;
-            if (*end != ';' || end == amp + 1)
-                throw ui::Error(malformedDocumentMessage(
-                    positionOfByte(amp), QStringLiteral("caractere & fora de uma referência")));
-            const std::string_view name(amp + 1, std::size_t(end - amp - 1));
-            const char p = predefined(name);
-            if (!p)
-                throw ui::Error(
-                    entityReferenceMessage(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                           positionOfByte(amp).line));
-            out += p;
+            out += predefined(name);
         }
         c = end + 1;
     }

@@ -451,9 +451,9 @@ TEST_F(Carregar, AnExternalDtdIsNotReadAndItsEntitiesAreRefused)
              1);
         ADD_FAILURE();
     } catch (const ui::Error& e) {
-        EXPECT_EQ(e.message(), "Arquivo XML recusado: referência à entidade &ano; na linha 2. Só "
-                               "são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; "
-                               "&apos;).");
+        EXPECT_EQ(e.message(), "Arquivo XML recusado!\rLINHA:2\rCOLUNA:111\rCAUSA DO "
+                               "ERRO:referência à entidade &ano;, e só são aceitas as entidades "
+                               "próprias do XML (&amp; &lt; &gt; &quot; &apos;)");
     }
     EXPECT_TRUE(seams.dialogs.shown.empty());
     EXPECT_EQ(seams.waits.open, 0);

@@ -163,10 +163,11 @@ TEST(SchemaValidator, CommonFaultsAreExplainedInPortuguese)
          {"15:29: Esperado o fechamento da tag 'SaldoInicial'"}},
         {"<SaldoInicial>1000.00<",
          "<SaldoInicial>1000.00 & 1<",
-         {"15:29: Nome de entidade esperado depois de '&' (o caractere & se escreve &amp;)"}},
+         {"15:29: caractere & fora de uma referência"}},
         {"<ContaContabil>111110100<",
          "<ContaContabil>&acc;<",
-         {"13:26: Entidade 'acc' não declarada"}},
+         {"13:22: referência à entidade &acc;, e só são aceitas as entidades próprias do XML "
+          "(&amp; &lt; &gt; &quot; &apos;)"}},
         {"<SaldoInicial>1000.00<",
          "<SaldoInicial xsi:nil=\"true\">1000.00<",
          {"15:35: 'xsi:nil' specified for non-nillable element 'SaldoInicial'"}},
@@ -293,9 +294,8 @@ TEST(SchemaValidator, HostileDocumentsAreRefusedAndNothingOutsideIsRead)
         {ledgerWith("<!DOCTYPE BalanceteContabilGeral SYSTEM \"garbage.dtd\">"), ledgerSchema, {}},
         {ledgerWith("<!DOCTYPE BalanceteContabilGeral SYSTEM \"year.dtd\">", "&ano;"),
          ledgerSchema,
-         {"5:23: Elemento gen:AnoExercicio: entidade 'ano' não declarada",
-          "5:23: Elemento gen:AnoExercicio: o valor '' não está no formato exigido pelo esquema "
-          "([0-9]{4})"}},
+         {"5:23: referência à entidade &ano;, e só são aceitas as entidades próprias do XML "
+          "(&amp; &lt; &gt; &quot; &apos;)"}},
         {ledgerWith("<!DOCTYPE BalanceteContabilGeral [<!ENTITY acc \"100000000\">]>"),
          ledgerSchema,
          {"2:35: " + refused}},

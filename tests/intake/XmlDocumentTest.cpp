@@ -149,11 +149,15 @@ TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
         {laughs, "Arquivo XML recusado: o DOCTYPE declara <!ENTITY na linha 3. Os arquivos do "
                  "AUDESP não declaram entidades nem atributos."},
         {"<!DOCTYPE a SYSTEM \"ext.dtd\">\n<a>\n<b>x\ny &ano;</b></a>",
-         "Arquivo XML recusado: referência à entidade &ano; na linha 4. Só são aceitas as "
-         "entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)."},
+         "Arquivo XML recusado!\rLINHA:4\rCOLUNA:3\rCAUSA DO ERRO:referência à entidade &ano;, e "
+         "só são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)"},
         {"<a><b>&acc;</b></a>",
-         "Arquivo XML recusado: referência à entidade &acc; na linha 1. Só são aceitas as "
-         "entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)."},
+         "Arquivo XML recusado!\rLINHA:1\rCOLUNA:7\rCAUSA DO ERRO:referência à entidade &acc;, e "
+         "só são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)"},
+        // In a text nobody reads as well: the document is not read apart.
+        {"<a><c>&#x1F;</c><b>1</b></a>",
+         "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:7\rCAUSA DO ERRO:referência a um caractere "
+         "não permitido em XML (&#x1F;)"},
         // A NUL reference would cut the value where it stands.
         {"<a>\n<b>9&#0;800.51</b></a>",
          "Arquivo XML mal formado!\rLINHA:2\rCOLUNA:5\rCAUSA DO ERRO:referência a um caractere "
@@ -186,18 +190,14 @@ TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
 
 TEST_F(XmlDocumentTest, AttributeReferencesAreReadLikeTexts)
 {
-    doc.load(file("<a x=\"1 &amp; &#50;\" y=\"&e;\" z=\"1\r\n2\t3&#10;4\"/>"));
+    doc.load(file("<a x=\"1 &amp; &#50;\" z=\"1\r\n2\t3&#10;4\"/>"));
     const pugi::xml_node a = doc.documentElement();
     EXPECT_EQ(doc.attributeText(a.attribute("x")), "1 & 2");
     // Blanks as written become spaces; a referenced line feed stays one.
     EXPECT_EQ(doc.attributeText(a.attribute("z")), "1 2 3\n4");
-    try {
-        doc.attributeText(a.attribute("y"));
-        ADD_FAILURE();
-    } catch (const ui::Error& e) {
-        EXPECT_TRUE(e.message().startsWith("Arquivo XML recusado: referência à entidade &e; na "
-                                           "linha 1."));
-    }
+    EXPECT_EQ(loadError("<a x=\"1\" y=\"&e;\"/>"),
+              "Arquivo XML recusado!\rLINHA:1\rCOLUNA:13\rCAUSA DO ERRO:referência à entidade &e;, "
+              "e só são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)");
 }
 
 TEST_F(XmlDocumentTest, LinesAreCountedAsXmlEndsThem)
