@@ -66,9 +66,8 @@ int validate(const QString& path)
     QElapsedTimer timer;
     timer.start();
     const intake::ValidationResult result = intake::validateAgainstSchema(
-        path,
-        QStringLiteral(QUINTARELO_FIXTURES "/xsd/dadoscontabeis/AUDESP_CONTASCORRENTES_2014_A.XSD"),
-        QStringLiteral("http://www.tce.sp.gov.br/audesp/xml/contacorrente"));
+        path, QStringLiteral(QUINTARELO_FIXTURES
+                             "/xsd/dadoscontabeis/AUDESP_CONTASCORRENTES_2014_A.XSD"));
     std::printf("validate %lld ms, %s\n", timer.elapsed(),
                 result.isEmpty() ? "valid" : qPrintable(intake::invalidDocumentMessage(result)));
     return result.isEmpty() ? 0 : 1;

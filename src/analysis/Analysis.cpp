@@ -4,12 +4,12 @@
 #include "data/DataModule.h"
 #include "data/ImportTransaction.h"
 #include "data/StoredText.h"
+#include "intake/DocumentReading.h"
 #include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
 #include "ui/Environment.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 #include <malloc.h>
@@ -354,7 +354,7 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
         warn(dialogs, QStringLiteral("Operação Cancelada!!!\rArquivo XML com Erros, verifique!!!"));
         return std::nullopt;
     }
-    if (!QFileInfo::exists(path)) {
+    if (!intake::documentFileExists(path)) {
         warn(dialogs, d_.missingFileMessage.arg(path));
         return std::nullopt;
     }
@@ -382,12 +382,9 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
     malloc_trim(0);
     // A month is read back summed per key, and the records of one key in a same-month
     // document are summed before they are written: sums that would not fit are refused now.
-    // The document is read again only to say where.
     if (const auto overflow = intake::firstSumOverflow(
-            *load.records, d_.sumsGroups ? groupedKeyFields(d_) : d_.pairedBy, amountFields())) {
-        intake_.XMLDoc.load(path);
-        throw ui::Error(intake::sumOverflowMessage(intake_.XMLDoc, *load.records, *overflow));
-    }
+            *load.records, d_.sumsGroups ? groupedKeyFields(d_) : d_.pairedBy, amountFields()))
+        throw ui::Error(intake::sumOverflowMessage(*load.records, *overflow));
 
     // However the import ends, the grid is usable again: what it shows is either what the
     // table held before (a failed import changes nothing) or a read of what it holds now.

@@ -320,17 +320,6 @@ qsizetype firstTextFault(QStringView text, bool decodingFailed, QString& cause)
     return -1;
 }
 
-TextPosition positionInText(QStringView text, qsizetype index)
-{
-    TextPosition p;
-    p.line = lineAt(text, index);
-    qsizetype lineStart = index;
-    while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\r')
-        --lineStart;
-    p.column = index - lineStart + 1;
-    return p;
-}
-
 } // namespace
 
 DocumentEncoding detectEncoding(QByteArrayView head)
@@ -431,7 +420,7 @@ namespace {
 
 // The UTF-8 of every byte of a single-byte code page, for documents far larger than their
 // decoding into UTF-16 should cost. A byte that is not a character XML allows on its own gets
-// no entry; a document that has one takes the general way, which tells what is wrong.
+// no entry; decoding stops there and says why.
 struct SingleByteTable {
     std::array<std::array<char, 4>, 256> utf8{};
     std::array<quint8, 256> length{}; // 0: no entry
@@ -444,12 +433,15 @@ std::optional<SingleByteTable> buildSingleByteTable(const QByteArray& name)
         QStringDecoder decoder(name.constData());
         const char byte = char(b);
         const QString text = decoder(QByteArrayView(&byte, 1));
-        if (decoder.hasError() || text.size() != 1 || text[0].isSurrogate())
+        const bool one = !decoder.hasError() && text.size() == 1 && !text[0].isSurrogate();
+        // Only a code page that reads every byte on its own and keeps ASCII as it is.
+        if (b < 0x80 && !(one && text[0].unicode() == char16_t(b)))
+            return std::nullopt;
+        if (text.isEmpty() && !decoder.hasError()) // the start of a longer sequence
+            return std::nullopt;
+        if (!one)
             continue;
         const char16_t code = text[0].unicode();
-        // Only a code page that keeps ASCII as it is.
-        if (b < 0x80 && code != char16_t(b))
-            return std::nullopt;
         if (!isXmlChar(code))
             continue;
         const QByteArray utf8 = text.toUtf8();
@@ -468,60 +460,159 @@ const std::optional<SingleByteTable>& singleByteTable(const QByteArray& name)
     return found->second;
 }
 
-// The bytes as UTF-8 through the table, sized exactly; nullopt when a byte has no entry.
-std::optional<QByteArray> throughTable(const QByteArray& bytes, const SingleByteTable& table)
+// Bytes in a UTF-8 sequence that starts with this byte; 0 when it starts none.
+int utf8Length(unsigned char b)
 {
-    qsizetype size = 0;
-    for (const char b : bytes) {
-        const quint8 length = table.length[static_cast<unsigned char>(b)];
-        if (length == 0)
-            return std::nullopt;
-        size += length;
-    }
-    QByteArray out(size, Qt::Uninitialized);
-    char* to = out.data();
-    for (const char b : bytes) {
-        const auto i = static_cast<unsigned char>(b);
-        for (quint8 k = 0; k < table.length[i]; ++k)
-            *to++ = table.utf8[i][k];
-    }
-    return out;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
 }
 
 } // namespace
 
-QByteArray decodeToUtf8(QByteArray bytes, const DocumentEncoding& encoding)
+struct TextDecoder::Impl {
+    enum class Way { Utf8, Table, Converter };
+    Way way = Way::Converter;
+    qsizetype bomLeft = 0;
+    int unitBytes = 1; // of UTF-16 and UTF-32: a document ends on a whole unit
+    qint64 bytesSeen = 0;
+    QByteArray carried; // UTF-8 bytes of a character cut by the end of the last chunk
+    const SingleByteTable* table = nullptr;
+    QByteArray name;
+    QStringDecoder converter;
+    QString highSurrogate; // the first half of a pair cut by the end of a chunk
+
+    bool fromUtf8(QByteArrayView bytes, bool last, QByteArray& out, QString& cause)
+    {
+        QByteArray joined;
+        if (!carried.isEmpty()) {
+            joined = carried + bytes.toByteArray();
+            carried.clear();
+            bytes = joined;
+        }
+        qsizetype complete = bytes.size();
+        if (!last) {
+            // A sequence cut by the end of the chunk is read with the next one.
+            for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 3; --i) {
+                const auto b = static_cast<unsigned char>(bytes[i]);
+                if ((b & 0xC0) == 0x80)
+                    continue;
+                if (const int length = utf8Length(b); length > 1 && i + length > bytes.size())
+                    complete = i;
+                break;
+            }
+        }
+        const qsizetype fault = firstUtf8Fault(bytes.data(), complete, cause);
+        if (fault >= 0) {
+            out.append(bytes.first(fault));
+            return false;
+        }
+        out.append(bytes.first(complete));
+        carried = bytes.sliced(complete).toByteArray();
+        return true;
+    }
+
+    bool throughTable(QByteArrayView bytes, QByteArray& out, QString& cause)
+    {
+        qsizetype size = 0;
+        qsizetype fault = -1;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const quint8 length = table->length[static_cast<unsigned char>(bytes[i])];
+            if (length == 0) {
+                fault = i;
+                break;
+            }
+            size += length;
+        }
+        const qsizetype from = out.size();
+        out.resize(from + size);
+        char* to = out.data() + from;
+        for (const char b : bytes.first(fault < 0 ? bytes.size() : fault)) {
+            const auto i = static_cast<unsigned char>(b);
+            for (quint8 k = 0; k < table->length[i]; ++k)
+                *to++ = table->utf8[i][k];
+        }
+        if (fault < 0)
+            return true;
+        // What the byte is, told by the converter.
+        QStringDecoder one(name.constData());
+        const QString text = one(bytes.sliced(fault, 1));
+        cause = one.hasError() || text.isEmpty()
+                    ? QStringLiteral("sequência de bytes inválida para a codificação do arquivo")
+                    : notXmlCharacter(text[0].unicode());
+        return false;
+    }
+
+    bool throughConverter(QByteArrayView bytes, bool last, QByteArray& out, QString& cause)
+    {
+        QString text = highSurrogate + converter(bytes);
+        highSurrogate.clear();
+        // A pair cut by the end of the chunk is read with the next one.
+        if (!last && !text.isEmpty() && text.back().isHighSurrogate()) {
+            highSurrogate = text.back();
+            text.chop(1);
+        }
+        qsizetype fault = firstTextFault(text, converter.hasError(), cause);
+        if (fault < 0 && last && bytesSeen % unitBytes != 0) {
+            fault = text.size();
+            cause = QStringLiteral("sequência de bytes inválida para a codificação do arquivo");
+        }
+        out.append(QStringView(text).first(fault < 0 ? text.size() : fault).toUtf8());
+        return fault < 0;
+    }
+};
+
+TextDecoder::TextDecoder(const DocumentEncoding& encoding) : d_(std::make_unique<Impl>())
 {
     if (!encoding.supported)
         throw ui::Error(refusalOf({encoding, {}, 0}));
-    bytes.remove(0, encoding.bomLength);
-    QString cause;
+    d_->bomLeft = encoding.bomLength;
+    d_->name = encoding.name;
+    const Width width = widthOf(encoding.name);
+    d_->unitBytes = width == Width::Utf32 ? 4 : width == Width::Utf16 ? 2 : 1;
     if (encoding.name == "UTF-8") {
-        const qsizetype fault = firstUtf8Fault(bytes.constData(), bytes.size(), cause);
-        if (fault >= 0)
-            throw ui::Error(malformedDocumentMessage(positionOf(bytes, fault), cause));
-        return bytes;
+        d_->way = Impl::Way::Utf8;
+    } else if (const auto& table = singleByteTable(encoding.name)) {
+        d_->way = Impl::Way::Table;
+        d_->table = &*table;
+    } else {
+        d_->converter = QStringDecoder(encoding.name.constData());
     }
-    if (const auto& table = singleByteTable(encoding.name))
-        if (std::optional<QByteArray> utf8 = throughTable(bytes, *table))
-            return *std::move(utf8);
-    QStringDecoder decoder(encoding.name.constData());
-    const QString text = decoder(bytes);
-    bytes = {};
-    const qsizetype fault = firstTextFault(text, decoder.hasError(), cause);
-    if (fault >= 0)
-        throw ui::Error(malformedDocumentMessage(positionInText(text, fault), cause));
-    QByteArray utf8 = text.toUtf8();
-    utf8.squeeze(); // the conversion reserves three bytes a character
-    return utf8;
 }
 
-QString entityReferenceMessage(const QString& name, qint64 line)
+TextDecoder::~TextDecoder() = default;
+
+bool TextDecoder::decode(QByteArrayView bytes, bool last, QByteArray& out, QString& cause)
 {
-    return QStringLiteral("Arquivo XML recusado: referência à entidade &%1; na linha %2. Só são "
-                          "aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;).")
-        .arg(name)
-        .arg(line);
+    const qsizetype bom = qMin(d_->bomLeft, bytes.size());
+    bytes = bytes.sliced(bom);
+    d_->bomLeft -= bom;
+    d_->bytesSeen += bytes.size();
+    switch (d_->way) {
+    case Impl::Way::Utf8:
+        return d_->fromUtf8(bytes, last, out, cause);
+    case Impl::Way::Table:
+        return d_->throughTable(bytes, out, cause);
+    case Impl::Way::Converter:
+        break;
+    }
+    return d_->throughConverter(bytes, last, out, cause);
+}
+
+bool TextDecoder::isUtf8() const
+{
+    return d_->way == Impl::Way::Utf8;
+}
+
+qsizetype utf8Fault(QByteArrayView text, QString& cause)
+{
+    return firstUtf8Fault(text.data(), text.size(), cause);
 }
 
 } // namespace intake

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 class QIODevice;
 
@@ -43,15 +44,32 @@ DocumentStart inspectDocumentStart(const QByteArray& document);
 // The message refusing this document start, or empty when it is accepted.
 QString refusalOf(const DocumentStart& start);
 
-// The whole document as UTF-8 without a byte-order mark. Raises ui::Error, naming line and
-// column, for a byte sequence the encoding does not define or a character XML does not allow
-// anywhere (control characters other than tab and line ends); and with refusalOf's message for
-// an encoding that is not supported.
-QByteArray decodeToUtf8(QByteArray bytes, const DocumentEncoding& encoding);
+// Turns a document's bytes into UTF-8, chunk by chunk, checking every character: a byte
+// sequence the encoding does not define, or a character XML does not allow anywhere (control
+// characters other than tab and line ends), stops it. The byte-order mark is skipped. The loader
+// and the validator both read a document through it, so they read the same text.
+class TextDecoder {
+public:
+    // Raises ui::Error with refusalOf's message for an encoding that is not supported.
+    explicit TextDecoder(const DocumentEncoding& encoding);
+    ~TextDecoder();
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
 
-// A reference to an entity other than the five XML predefines: it was never declared (the
-// document could not be read otherwise), so its text is unknown and it is never stored as
-// written.
-QString entityReferenceMessage(const QString& name, qint64 line);
+    // Appends the UTF-8 of the bytes to out; a character cut by the end of the bytes is read
+    // with the next ones (`last` says there are none). False at a fault: out then ends just
+    // before the faulty character, and cause says what is wrong with it.
+    bool decode(QByteArrayView bytes, bool last, QByteArray& out, QString& cause);
+    // UTF-8 is copied as it is: a whole document in memory is better checked in place.
+    bool isUtf8() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// The offset of the first byte of UTF-8 text that is not well formed or starts a character XML
+// does not allow; -1 when there is none.
+qsizetype utf8Fault(QByteArrayView text, QString& cause);
 
 } // namespace intake

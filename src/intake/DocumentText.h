@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace intake {
@@ -9,13 +8,12 @@ namespace intake {
 // ends, no surrogates, no U+FFFE or U+FFFF.
 bool isXmlChar(char32_t c);
 
-// Line and column (both from 1, columns in characters) of a byte offset into UTF-8 text.
-// Lines end as in XML: CR LF, CR alone and LF alone each end one.
+// Line and column (both from 1, columns in characters) of a place in a document's text. Lines
+// end as in XML: CR LF, CR alone and LF alone each end one.
 struct TextPosition {
     qint64 line = 1;
     qint64 column = 1;
 };
-TextPosition positionOf(const QByteArray& utf8, qsizetype offset);
 
 // The message of a document that is not well formed.
 QString malformedDocumentMessage(TextPosition at, const QString& cause);

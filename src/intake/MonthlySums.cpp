@@ -2,7 +2,6 @@
 
 #include "data/StoredText.h"
 #include "intake/RecordSet.h"
-#include "intake/XmlDocument.h"
 
 #include <QHash>
 #include <vector>
@@ -70,26 +69,13 @@ std::optional<SumOverflow> firstSumOverflow(RecordSet& records, const QStringLis
     return std::nullopt;
 }
 
-QString sumOverflowMessage(const XmlDocument& document, RecordSet& records,
-                           const SumOverflow& overflow)
+QString sumOverflowMessage(RecordSet& records, const SumOverflow& overflow)
 {
-    // The row holds the last element of that name in its record.
-    const pugi::xml_node record = document.elementAt(records.source(overflow.row));
-    pugi::xml_node element;
-    preorder(record, [&](pugi::xml_node node) {
-        if (node.type() != pugi::node_element)
-            return Visit::SkipChildren;
-        if (isTextElement(node) && nodeName(node).compare(overflow.field, Qt::CaseInsensitive) == 0)
-            element = node;
-        return Visit::Descend;
-    });
-    const qint64 line = element ? document.lineOf(TextOf{element}) : document.lineOf(record);
-    return QStringLiteral("Valor inválido na linha %1, campo %2: %3 (somado aos demais valores "
-                          "desse campo da mesma conta no mês, ultrapassa o limite de "
-                          "NUMERIC(18,2)).")
-        .arg(line)
-        .arg(element ? nodeName(element) : overflow.field,
-             element ? document.text(element) : overflow.value.toPlainText());
+    return QStringLiteral("Valor inválido no registro da linha %1, campo %2: %3 (somado aos "
+                          "demais valores desse campo da mesma conta no mês, ultrapassa o limite "
+                          "de NUMERIC(18,2)).")
+        .arg(records.source(overflow.row))
+        .arg(overflow.field, overflow.value.toPlainText());
 }
 
 } // namespace intake

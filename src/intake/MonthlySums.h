@@ -9,7 +9,6 @@
 namespace intake {
 
 class RecordSet;
-class XmlDocument;
 
 // The stored months are read back summed: per key (the columns the read groups by) each amount
 // column of a month is the sum of that month's rows, added by the database in an order of its
@@ -27,9 +26,7 @@ struct SumOverflow {
 std::optional<SumOverflow> firstSumOverflow(RecordSet& records, const QStringList& keyFields,
                                             const QStringList& amountFields);
 
-// The refusal, naming the line, the field as the document writes it and the value, when the
-// document the rows came from is still the one loaded.
-QString sumOverflowMessage(const XmlDocument& document, RecordSet& records,
-                           const SumOverflow& overflow);
+// The refusal, naming the line of the row's record, the field and the row's value.
+QString sumOverflowMessage(RecordSet& records, const SumOverflow& overflow);
 
 } // namespace intake

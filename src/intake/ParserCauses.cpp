@@ -1,5 +1,7 @@
 #include "intake/ParserCauses.h"
 
+#include "intake/StoredValues.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -25,7 +27,9 @@ enum class Domain { Document, Validity, Value };
 struct Cause {
     Domain domain;
     unsigned code;
-    const char* text; // {0}, {1}, ... stand for the parameters of the parser's message
+    // {0}, {1}, ... stand for the parameters of the parser's message. One between quotes is a
+    // name or value from the document: it is shown cut short.
+    const char* text;
 };
 
 // The faults an AUDESP document is likely to have; the rest keep the parser's words.
@@ -152,10 +156,17 @@ const XMLCh* domainName(Domain domain)
 }
 
 // The parser's message for a code, its parameters turned into groups: "value '{0}' not in
-// enumeration" reads back the value. Built once per cause and kept.
-const QRegularExpression& parameterPattern(Domain domain, unsigned code)
+// enumeration" reads back the value. Built once per cause and kept. The parser cuts a message
+// at about a thousand characters: a long value leaves only what comes before it and the value's
+// start, which the second pattern reads.
+struct ParameterPatterns {
+    QRegularExpression whole;
+    QRegularExpression start;
+};
+
+const ParameterPatterns& parameterPatterns(Domain domain, unsigned code)
 {
-    static QHash<quint64, QRegularExpression> patterns;
+    static QHash<quint64, ParameterPatterns> patterns;
     const quint64 key = (quint64(domain) << 32) | code;
     const auto found = patterns.constFind(key);
     if (found != patterns.constEnd())
@@ -169,10 +180,15 @@ const QRegularExpression& parameterPattern(Domain domain, unsigned code)
         pattern = QRegularExpression::escape(QString::fromUtf16(text));
         pattern.replace(placeholder, QStringLiteral("(.*)"));
     }
-    return *patterns.insert(key,
-                            QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
-                                               QRegularExpression::DotMatchesEverythingOption));
+    const qsizetype first = pattern.indexOf(QStringLiteral("(.*)"));
+    const auto options = QRegularExpression::DotMatchesEverythingOption;
+    return *patterns.insert(
+        key, {QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'), options),
+              QRegularExpression(QLatin1Char('^') + pattern.left(first + 4), options)});
 }
+
+// Xerces' error messages are built in a buffer of this many characters.
+constexpr qsizetype kParserMessageLimit = 1000;
 
 } // namespace
 
@@ -188,7 +204,11 @@ std::optional<QString> portugueseCause(const char16_t* domain, unsigned code,
         const QString text = QString::fromUtf8(cause.text);
         if (!text.contains(QLatin1Char('{')))
             return text;
-        const QRegularExpressionMatch parameters = parameterPattern(*known, code).match(parserText);
+        const ParameterPatterns& patterns = parameterPatterns(*known, code);
+        QRegularExpressionMatch parameters = patterns.whole.match(parserText);
+        const bool cut = !parameters.hasMatch() && parserText.size() >= kParserMessageLimit;
+        if (cut)
+            parameters = patterns.start.match(parserText);
         if (!parameters.hasMatch())
             return std::nullopt; // worded otherwise than expected: the parser's text is safer
         // One pass, so a parameter that itself reads "{1}" stays as it is.
@@ -197,12 +217,24 @@ std::optional<QString> portugueseCause(const char16_t* domain, unsigned code,
         qsizetype from = 0;
         for (const QRegularExpressionMatch& m : placeholder.globalMatch(text)) {
             filled += text.mid(from, m.capturedStart() - from);
-            filled += parameters.captured(m.captured(1).toInt() + 1);
+            const int number = m.captured(1).toInt();
+            const QString parameter = number <= parameters.lastCapturedIndex() - 1
+                                          ? parameters.captured(number + 1)
+                                          : QString(QChar(0x2026)); // lost to the cut
+            const bool quoted = m.capturedStart() > 0 && text[m.capturedStart() - 1] == u'\'';
+            filled += quoted ? shownValue(parameter) : shownParserText(parameter);
             from = m.capturedEnd();
         }
         return filled + text.mid(from);
     }
     return std::nullopt;
+}
+
+QString shownParserText(const QString& parserText)
+{
+    // Long enough for any message the parser words, with a value in it cut.
+    constexpr qsizetype kShown = 300;
+    return parserText.size() <= kShown ? parserText : parserText.left(kShown) + QChar(0x2026);
 }
 
 } // namespace intake

@@ -136,10 +136,10 @@ void RecordSet::setAmount(const QString& field, const data::Amount& amount)
     pendingModified_ = true;
 }
 
-void RecordSet::setSource(qint64 offset)
+void RecordSet::setSource(qint64 line)
 {
     pendingRow();
-    pendingSource_ = offset;
+    pendingSource_ = line;
 }
 
 QString RecordSet::pendingText(const QString& field) const

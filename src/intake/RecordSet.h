@@ -31,8 +31,8 @@ struct FieldDef {
 // ui::ConversionError for text that is not one. Reading a closed set or an unknown field
 // raises ui::DataAccessError.
 //
-// Each row may carry where it came from in its document (XmlDocument::offsetOf of its record
-// element), so that a refusal found later can still name the line.
+// Each row may carry where it came from in its document (the line of its record element), so
+// that a refusal found once the document is gone can still name the line.
 //
 // Rows are compact, eight bytes a field: numbers and cents as they are, texts in one buffer in
 // the database's single-byte code page (the intake refuses any other character before it
@@ -52,7 +52,7 @@ public:
     void append();
     void setText(const QString& field, const QString& text);
     void setAmount(const QString& field, const data::Amount& amount);
-    void setSource(qint64 offset);
+    void setSource(qint64 line);
     QString pendingText(const QString& field) const;
     void post();
     void cancel();

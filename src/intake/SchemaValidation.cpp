@@ -1,7 +1,7 @@
 #include "intake/SchemaValidation.h"
 
 #include "data/DataModule.h"
-#include "intake/DocumentEncoding.h"
+#include "intake/DocumentReading.h"
 #include "intake/ParserCauses.h"
 #include "settings/Paths.h"
 #include "ui/Errors.h"
@@ -9,9 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -21,6 +22,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -111,7 +113,8 @@ public:
         const QString parserText = fromXml(text);
         const std::optional<QString> cause = portugueseCause(domain, code, parserText);
         pending_.push_back(
-            {{line, columnAtFault(column), cause.value_or(parserText), {}}, cause.has_value()});
+            {{line, columnAtFault(column), cause.value_or(shownParserText(parserText)), {}},
+             cause.has_value()});
     }
     void refuse(const Refused& refused)
     {
@@ -120,8 +123,9 @@ public:
              QStringLiteral("Referência externa recusada: %1").arg(refused.systemId),
              {}});
     }
-    // A document neither reader accepts is refused before it is parsed.
+    // A document neither reader accepts is refused before it is parsed, or where it is read.
     void refuse(qint64 line, const QString& cause) { add({line, 1, cause, {}}); }
+    void refuse(TextPosition at, const QString& cause) { add({at.line, at.column, cause, {}}); }
     // An error with no position of its own stands where the parser stopped.
     void reportHere(const QString& cause)
     {
@@ -307,7 +311,7 @@ void configure(SAX2XMLReaderImpl& reader, bool validating)
 // The lines at fault, read in one pass over the document and decoded as the parser read them;
 // lines end as in XML (CR LF, CR, LF). Memory is bounded by the number of errors, not by the
 // length of a line: only the start, the end and a window around each fault are kept.
-void attachSourceLines(const QString& path, const QByteArray& encoding,
+void attachSourceLines(QIODevice& document, const DocumentEncoding& encoding,
                        QList<ui::DocumentError>& errors)
 {
     std::vector<qsizetype> order; // the errors that have a line, by line
@@ -316,10 +320,13 @@ void attachSourceLines(const QString& path, const QByteArray& encoding,
             order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return errors[a].line < errors[b].line; });
-    QFile file(path);
-    QStringDecoder decode(encoding.constData());
-    if (order.empty() || !decode.isValid() || !file.open(QIODevice::ReadOnly))
+    if (order.empty() || !document.seek(0))
         return;
+    // A refused encoding still shows its first line, read as bytes.
+    DocumentEncoding readAs = encoding;
+    if (!readAs.supported)
+        readAs = {"ISO-8859-1", {}, 0, true};
+    TextDecoder decoder(readAs);
 
     constexpr qsizetype half = maxSourceText / 2;
     struct Window {
@@ -374,9 +381,14 @@ void attachSourceLines(const QString& path, const QByteArray& encoding,
 
     beginLine();
     bool afterCr = false;
-    while (next < order.size() && !file.atEnd()) {
-        const QString chunk = decode(file.read(64 * 1024));
-        for (const QChar c : chunk) {
+    bool more = true;
+    while (next < order.size() && more) {
+        const QByteArray bytes = document.read(64 * 1024);
+        more = !bytes.isEmpty();
+        QByteArray utf8;
+        QString cause;
+        more = decoder.decode(bytes, !more, utf8, cause) && more;
+        for (const QChar c : QString::fromUtf8(utf8)) {
             if (afterCr && c == u'\n') {
                 afterCr = false;
                 continue;
@@ -392,24 +404,76 @@ void attachSourceLines(const QString& path, const QByteArray& encoding,
         endLine(); // the last line has no line end
 }
 
-// How both readers judge the start of the document: its encoding, or why it is refused.
-DocumentStart inspectStart(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {}; // the parser says it cannot be read
-    return inspectDocumentStart(file);
-}
-
-// The document in the encoding decided for it, so the parser reads the same text as the loader.
-class DocumentSource : public LocalFileInputSource {
+// The document's text as the loader reads it (DocumentReader), for the parser: every pass
+// reads the open document from its start, so header and validation see the same bytes.
+class DocumentStream : public BinInputStream {
 public:
-    DocumentSource(const QString& path, const DocumentEncoding& encoding)
-        : LocalFileInputSource(QFileInfo(path).absoluteFilePath().toStdU16String().c_str())
+    DocumentStream(QIODevice& document, const DocumentEncoding& encoding)
+        : document_(document), reader_(encoding)
     {
-        setEncoding(QString::fromLatin1(encoding.name).toStdU16String().c_str());
     }
+
+    XMLFilePos curPos() const override { return position_; }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+    // The text before a fault goes to the parser first, so that it reports what it finds
+    // there; the fault ends the pass when the parser asks for more.
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        while (next_ == text_.size()) {
+            if (done_) {
+                if (reader_.fault())
+                    throw *reader_.fault();
+                return 0;
+            }
+            text_.clear();
+            next_ = 0;
+            const QByteArray bytes = document_.read(64 * 1024);
+            const bool last = bytes.isEmpty() || document_.atEnd();
+            done_ = !reader_.read(bytes, last, text_) || last;
+        }
+        const XMLSize_t n = qMin<XMLSize_t>(maxToRead, XMLSize_t(text_.size() - next_));
+        std::memcpy(toFill, text_.constData() + next_, n);
+        next_ += qsizetype(n);
+        position_ += n;
+        return n;
+    }
+
+private:
+    QIODevice& document_;
+    DocumentReader reader_;
+    QByteArray text_;
+    qsizetype next_ = 0;
+    bool done_ = false;
+    XMLFilePos position_ = 0;
 };
+
+class DocumentInput : public InputSource {
+public:
+    DocumentInput(QIODevice& document, const DocumentEncoding& encoding, const QString& name)
+        : document_(document), encoding_(encoding)
+    {
+        setSystemId(name.toStdU16String().c_str());
+        // The text is UTF-8 whatever the declaration says: the reader decoded it.
+        setEncoding(u"UTF-8");
+    }
+    BinInputStream* makeStream() const override { return new DocumentStream(document_, encoding_); }
+
+private:
+    QIODevice& document_;
+    DocumentEncoding encoding_;
+};
+
+// How both readers judge the start of the document, read from its start.
+std::optional<DocumentStart> inspectStart(QIODevice& document)
+{
+    if (!document.seek(0))
+        return std::nullopt;
+    DocumentStart start = inspectDocumentStart(document);
+    if (!document.seek(0))
+        return std::nullopt;
+    return start;
+}
 
 // Reads the prolog and the document element's start tag, and stops there.
 class HeaderReader : public DefaultHandler {
@@ -418,11 +482,17 @@ public:
     QString doctypeSystemId;
     bool done = false;
 
-    void startElement(const XMLCh* uri, const XMLCh*, const XMLCh*,
+    void setDocumentLocator(const Locator* locator) override { locator_ = locator; }
+    void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh*,
                       const Attributes& attributes) override
     {
         done = true;
         header.documentNamespace = fromXml(uri);
+        header.rootName = fromXml(localName);
+        if (locator_) {
+            header.rootLine = qint64(locator_->getLineNumber());
+            header.rootColumn = columnAtFault(qint64(locator_->getColumnNumber()));
+        }
         header.schemaReference = doctypeSystemId;
         if (!header.schemaReference.isEmpty())
             return;
@@ -444,6 +514,9 @@ public:
             SchemaSymbols::fgURI_XSI, SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCATION));
     }
     void fatalError(const SAXParseException&) override { done = false; }
+
+private:
+    const Locator* locator_ = nullptr;
 };
 
 // The reader tells a DOCTYPE's system identifier only to itself when the DOCTYPE has no
@@ -468,7 +541,7 @@ private:
 
 } // namespace
 
-DocumentHeader readDocumentHeader(const QString& documentPath)
+DocumentHeader readDocumentHeader(QIODevice& document)
 {
     ensureXerces();
     HeaderReader handler;
@@ -482,17 +555,19 @@ DocumentHeader readDocumentHeader(const QString& documentPath)
     reader.setLexicalHandler(&collector); // without one the reader skips the DOCTYPE
     reader.setErrorHandler(&handler);
     reader.setXMLEntityResolver(&resolver);
-    const DocumentStart start = inspectStart(documentPath);
-    if (!refusalOf(start).isEmpty())
+    const std::optional<DocumentStart> start = inspectStart(document);
+    if (!start || !refusalOf(*start).isEmpty())
         return {};
     XMLPScanToken token;
     try {
-        const DocumentSource source(documentPath, start.encoding);
+        const DocumentInput source(document, start->encoding, {});
         bool more = reader.parseFirst(source, token);
         while (more && !handler.done)
             more = reader.parseNext(token);
         reader.parseReset(token);
     } catch (const Refused&) {
+        return {};
+    } catch (const ReadingFault&) {
         return {};
     } catch (const XMLException&) {
         return {};
@@ -502,17 +577,34 @@ DocumentHeader readDocumentHeader(const QString& documentPath)
     return handler.done ? handler.header : DocumentHeader{};
 }
 
-QString schemaFileFor(const QString& reference, const QString& xsdFolder, const data::TDM& dm)
+QString documentKind(const DocumentHeader& header)
 {
-    if (QFileInfo(reference).isFile())
-        return reference;
-    const QString upper = reference.toUpper();
-    for (const SchemaKind& kind : schemaKinds) {
-        const QString word = QString::fromLatin1(kind.word);
-        if (upper.contains(word))
-            return settings::localPath(xsdFolder + QString::fromLatin1(kind.subfolder) +
-                                       dm.schemaBaseName(word) + QStringLiteral(".XSD"));
-    }
+    // The document elements of the kinds that are turned into records name their kind.
+    static const std::pair<const char*, const char*> roots[] = {
+        {"DETALHEMOVIMENTOMENSAL", "CONTASCORRENTES"},
+        {"DETALHEMOVIMENTOMENSAL_13", "CONTASCORRENTES_13"},
+        {"DETALHEMOVIMENTOMENSAL_14", "CONTASCORRENTES_14"},
+        {"BALANCETECONTABILGERAL", "CONTASCONTABEIS"},
+        {"BALANCETECONTABILGERAL_13", "CONTASCONTABEIS_13"},
+        {"BALANCETECONTABILGERAL_14", "CONTASCONTABEIS_14"},
+    };
+    const QString root = header.rootName.toUpper();
+    for (const auto& [name, kind] : roots)
+        if (root == QLatin1String(name))
+            return QString::fromLatin1(kind);
+    const QString reference = header.schemaReference.toUpper();
+    for (const SchemaKind& kind : schemaKinds)
+        if (reference.contains(QLatin1String(kind.word)))
+            return QString::fromLatin1(kind.word);
+    return {};
+}
+
+QString schemaFileFor(const QString& kind, const QString& xsdFolder, const data::TDM& dm)
+{
+    for (const SchemaKind& k : schemaKinds)
+        if (kind == QLatin1String(k.word))
+            return settings::localPath(xsdFolder + QString::fromLatin1(k.subfolder) +
+                                       dm.schemaBaseName(kind) + QStringLiteral(".XSD"));
     return {};
 }
 
@@ -541,8 +633,7 @@ struct SchemaValidator::Impl {
 
 SchemaValidator::SchemaValidator() : d_(std::make_unique<Impl>(false)) {}
 
-SchemaValidator::SchemaValidator(const QString& schemaPath, const QString& documentNamespace)
-    : d_(std::make_unique<Impl>(true))
+SchemaValidator::SchemaValidator(const QString& schemaPath) : d_(std::make_unique<Impl>(true))
 {
     const auto unusable = [&](const QString& reason) {
         return ui::Error(QStringLiteral("O arquivo de esquema %1 não pode ser usado!\r"
@@ -567,53 +658,51 @@ SchemaValidator::SchemaValidator(const QString& schemaPath, const QString& docum
     }
     if (!grammar)
         throw unusable(QStringLiteral("o arquivo não é um esquema XML"));
-    const QString targetNamespace = fromXml(grammar->getTargetNamespace());
-    if (targetNamespace != documentNamespace)
-        throw ui::Error(QStringLiteral("O arquivo de esquema %1 é do namespace \"%2\", e não do "
-                                       "namespace \"%3\" do documento!")
-                            .arg(schemaPath, targetNamespace, documentNamespace));
 }
 
 SchemaValidator::~SchemaValidator() = default;
 
-ValidationResult SchemaValidator::validate(const QString& documentPath)
+ValidationResult SchemaValidator::validate(QIODevice& document, const QString& name)
 {
     Collector& collector = d_->collector;
     collector.reset();
-    const DocumentStart start = inspectStart(documentPath);
-    const QString refusal = refusalOf(start);
-    try {
-        if (refusal.isEmpty())
-            d_->reader->parse(DocumentSource(documentPath, start.encoding));
-        else
-            collector.refuse(start.declarationLine > 0 ? start.declarationLine : 1, refusal);
-    } catch (const Refused& refused) {
-        collector.refuse(refused);
-    } catch (const XMLException& e) {
-        collector.reportHere(fromXml(e.getMessage()));
-    } catch (const OutOfMemoryException&) {
-        throw ui::Error(
-            QStringLiteral("Memória insuficiente para validar o arquivo %1").arg(documentPath));
+    const std::optional<DocumentStart> start = inspectStart(document);
+    if (!start) {
+        collector.refuse(0, QStringLiteral("o arquivo não pôde ser lido"));
+    } else if (const QString refusal = refusalOf(*start); !refusal.isEmpty()) {
+        collector.refuse(start->declarationLine > 0 ? start->declarationLine : 1, refusal);
+    } else {
+        try {
+            d_->reader->parse(DocumentInput(document, start->encoding, name));
+        } catch (const Refused& refused) {
+            collector.refuse(refused);
+        } catch (const ReadingFault& fault) {
+            collector.refuse(fault.at, fault.cause);
+        } catch (const XMLException& e) {
+            collector.reportHere(fromXml(e.getMessage()));
+        } catch (const OutOfMemoryException&) {
+            throw ui::Error(
+                QStringLiteral("Memória insuficiente para validar o arquivo %1").arg(name));
+        }
     }
     ValidationResult result = collector.take();
-    result.path = documentPath;
-    // A refused encoding still shows its first line, read as bytes.
-    attachSourceLines(documentPath, start.encoding.supported ? start.encoding.name : "ISO-8859-1",
-                      result.errors);
-    if (!start.refusedDeclaration.isEmpty()) {
+    result.path = name;
+    if (start)
+        attachSourceLines(document, start->encoding, result.errors);
+    if (start && !start->refusedDeclaration.isEmpty()) {
         ui::DocumentError& refused = result.errors.first();
         refused.column = qMax<qsizetype>(
-            1, refused.sourceText.indexOf(QStringLiteral("<!") + start.refusedDeclaration) + 1);
+            1, refused.sourceText.indexOf(QStringLiteral("<!") + start->refusedDeclaration) + 1);
     }
     return result;
 }
 
-ValidationResult validateAgainstSchema(const QString& documentPath, const QString& schemaPath,
-                                       const QString& documentNamespace)
+ValidationResult validateAgainstSchema(const QString& documentPath, const QString& schemaPath)
 {
+    const std::unique_ptr<QFile> document = openDocumentFile(documentPath);
     if (schemaPath.isEmpty())
-        return SchemaValidator().validate(documentPath);
-    return SchemaValidator(schemaPath, documentNamespace).validate(documentPath);
+        return SchemaValidator().validate(*document, documentPath);
+    return SchemaValidator(schemaPath).validate(*document, documentPath);
 }
 
 QString invalidDocumentMessage(const ValidationResult& result)

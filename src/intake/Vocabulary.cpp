@@ -1,12 +1,12 @@
 #include "intake/Vocabulary.h"
 
-#include "ui/Errors.h"
+#include "intake/StoredValues.h"
 
 #include <QStringList>
 
 namespace intake {
 
-bool isAcceptedRoot(const QString& upperName, int mode)
+bool isAcceptedRoot(const QString& upperLocalName, int mode)
 {
     static const QStringList currentAccount{QStringLiteral("DETALHEMOVIMENTOMENSAL"),
                                             QStringLiteral("DETALHEMOVIMENTOMENSAL_13"),
@@ -15,47 +15,85 @@ bool isAcceptedRoot(const QString& upperName, int mode)
                                     QStringLiteral("BALANCETECONTABILGERAL_13"),
                                     QStringLiteral("BALANCETECONTABILGERAL_14")};
     if (mode == CurrentAccountMode)
-        return currentAccount.contains(upperName);
-    return mode == LedgerMode && ledger.contains(upperName);
+        return currentAccount.contains(upperLocalName);
+    return mode == LedgerMode && ledger.contains(upperLocalName);
 }
 
-bool isRecordParent(const QString& upperName, int mode)
+bool isRecordParent(Vocabulary vocabulary, const QString& upperLocalName, int mode)
 {
     // "CONTASCORRENTES_13" is not among them: its children yield no records.
     static const QStringList currentAccount{
         QStringLiteral("CONTASCORRENTES"), QStringLiteral("CONTASCORRENTES_14"),
         QStringLiteral("LISTACADASTROS"),  QStringLiteral("PPAINICIAL"),
         QStringLiteral("LDOINICIAL"),      QStringLiteral("LOAINICIAL")};
+    if (vocabulary != Vocabulary::Document)
+        return false;
     if (mode == CurrentAccountMode)
-        return currentAccount.contains(upperName);
-    return mode == LedgerMode && upperName == QLatin1String("MOVIMENTOMENSAL");
+        return currentAccount.contains(upperLocalName);
+    return mode == LedgerMode && upperLocalName == QLatin1String("MOVIMENTOMENSAL");
 }
 
-bool isBalanceName(const QString& upperName)
+bool isBalanceName(Vocabulary vocabulary, const QString& upperLocalName)
 {
     static const QStringList balances{
         QStringLiteral("CONTACONTABIL"),   QStringLiteral("SALDOINICIAL"),
         QStringLiteral("SALDOFINAL"),      QStringLiteral("MOVIMENTOCREDITO"),
         QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("NATINICIAL"),
         QStringLiteral("NATFINAL")};
-    return balances.contains(upperName);
+    return vocabulary == Vocabulary::Document && balances.contains(upperLocalName);
 }
 
-QString normalForm(const QString& upperName, const QString& text)
+bool isYearName(Vocabulary vocabulary, const QString& upperLocalName)
 {
-    const auto padded = [&](int digits) {
-        return QStringLiteral("%1").arg(ui::toInteger(text), digits, 10, QLatin1Char('0'));
+    return vocabulary == Vocabulary::Generic && upperLocalName == QLatin1String("ANOEXERCICIO");
+}
+
+bool isMonthName(Vocabulary vocabulary, const QString& upperLocalName)
+{
+    return vocabulary == Vocabulary::Generic && upperLocalName == QLatin1String("MESEXERCICIO");
+}
+
+std::optional<QString> normalForm(Vocabulary vocabulary, const QString& upperLocalName,
+                                  const QString& text)
+{
+    const auto padded = [&](int digits) -> std::optional<QString> {
+        const std::optional<qint64> value = integerValue(text);
+        if (!value)
+            return std::nullopt;
+        return QStringLiteral("%1").arg(*value, digits, 10, QLatin1Char('0'));
     };
-    if (upperName == QLatin1String("GEN:ORGAO") || upperName == QLatin1String("GEN:UO") ||
-        upperName == QLatin1String("GEN:UE") || upperName == QLatin1String("MES"))
+    const bool generic = vocabulary == Vocabulary::Generic;
+    const bool own = vocabulary == Vocabulary::Document;
+    if ((generic &&
+         (upperLocalName == QLatin1String("ORGAO") || upperLocalName == QLatin1String("UO") ||
+          upperLocalName == QLatin1String("UE"))) ||
+        (own && upperLocalName == QLatin1String("MES")))
         return padded(2);
-    if (upperName == QLatin1String("ENTIDADE") || upperName == QLatin1String("FONTERECURSOS"))
-        return QString::number(ui::toInteger(text));
-    if (upperName == QLatin1String("PROGRAMA") || upperName == QLatin1String("ACAO"))
+    if (own && (upperLocalName == QLatin1String("ENTIDADE") ||
+                upperLocalName == QLatin1String("FONTERECURSOS"))) {
+        const std::optional<qint64> value = integerValue(text);
+        return value ? std::optional<QString>(QString::number(*value)) : std::nullopt;
+    }
+    if (own &&
+        (upperLocalName == QLatin1String("PROGRAMA") || upperLocalName == QLatin1String("ACAO")))
         return padded(4);
-    if (upperName == QLatin1String("CODIGOAPLICACAO"))
-        return text.trimmed().leftJustified(6, QLatin1Char('0'));
+    if (own && upperLocalName == QLatin1String("CODIGOAPLICACAO"))
+        return withoutBlanks(text).toString().leftJustified(6, QLatin1Char('0'));
     return text;
+}
+
+QString storedName(Vocabulary vocabulary, const QString& qualifiedName)
+{
+    if (vocabulary == Vocabulary::Other)
+        return qualifiedName;
+    const QString local = qualifiedName.mid(qualifiedName.indexOf(u':') + 1);
+    return vocabulary == Vocabulary::Generic ? QStringLiteral("gen:") + local : local;
+}
+
+QString namespaceText(const QString& uri)
+{
+    return uri.isEmpty() ? QStringLiteral("sem namespace")
+                         : QStringLiteral("do namespace %1").arg(uri);
 }
 
 } // namespace intake

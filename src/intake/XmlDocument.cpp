@@ -3,7 +3,7 @@
 #include "intake/DocumentText.h"
 #include "ui/Errors.h"
 
-#include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,21 +11,11 @@ namespace intake {
 
 namespace {
 
-// Whitespace-only text is dropped (pugixml's default); comments and processing instructions
-// are kept as the DOM keeps them, and so is the DOCTYPE. References are left as written by the
-// parser and replaced when a text is read, so that one it does not know is refused, not kept.
-constexpr unsigned parseOptions = (pugi::parse_default & ~pugi::parse_escapes) |
-                                  pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi |
-                                  pugi::parse_embed_pcdata;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ui::Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                            .arg(path, file.errorString()));
-    return file.readAll();
-}
+// Whitespace-only text is dropped (pugixml's default), and so are comments, processing
+// instructions and the DOCTYPE. The parser changes nothing in the text but for ending each name
+// and value where it lies: references are replaced and line ends normalised when a text is read,
+// and lines and columns are counted on the text as it was read.
+constexpr unsigned parseOptions = pugi::parse_cdata | pugi::parse_embed_pcdata;
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -110,23 +100,21 @@ int digitValue(char c, bool hex)
 
 void XmlDocument::load(const QString& path)
 {
-    document_.reset();
-    text_.clear();
+    release();
     fileName_ = path;
-    active_ = false;
+    load(readDocumentFile(path), path);
+}
 
-    QByteArray bytes = readFile(path);
-    const DocumentStart start = inspectDocumentStart(bytes);
-    if (const QString refusal = refusalOf(start); !refusal.isEmpty())
-        throw ui::Error(refusal);
-    encoding_ = start.encoding;
-    text_ = decodeToUtf8(std::move(bytes), encoding_);
+void XmlDocument::load(QByteArray bytes, const QString& path)
+{
+    release();
+    fileName_ = path;
+    text_ = readDocumentText(std::move(bytes), &lines_);
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
         text_.data(), size_t(text_.size()), parseOptions, pugi::encoding_utf8);
     if (!result) {
-        document_.reset();
         const TextPosition at = positionAt(result.offset);
-        text_.clear();
+        release();
         throw ui::Error(malformedDocumentMessage(at, causeOf(result.status)));
     }
     active_ = true;
@@ -136,78 +124,79 @@ void XmlDocument::release()
 {
     document_.reset();
     text_ = QByteArray();
+    LineStarts().swap(lines_);
     active_ = false;
 }
 
 QString XmlDocument::text(pugi::xml_node element) const
 {
-    if (!isTextElement(element))
-        throw ui::Error(
-            QStringLiteral("O elemento \"%1\" não contém um único texto").arg(nodeName(element)));
-    return decoded(element.value());
+    QString data = decoded(element.value(), Reading::Text);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_element:
+            throw ui::Error(QStringLiteral("O elemento %1 na linha %2 contém outros elementos, e "
+                                           "não um valor.")
+                                .arg(nodeName(element))
+                                .arg(lineOf(element)));
+        case pugi::node_pcdata:
+            data += decoded(child.value(), Reading::Text);
+            break;
+        case pugi::node_cdata:
+            data += decoded(child.value(), Reading::Cdata);
+            break;
+        default:
+            break;
+        }
+    }
+    return data;
 }
 
 QString XmlDocument::attributeText(pugi::xml_attribute attribute) const
 {
-    return decoded(attribute.value());
+    return decoded(attribute.value(), Reading::Attribute);
 }
 
-QString XmlDocument::decoded(const char* raw) const
+QString XmlDocument::decoded(const char* raw, Reading reading) const
 {
-    const char* amp = std::strchr(raw, '&');
-    if (!amp)
+    const char* special = std::strpbrk(raw, reading == Reading::Attribute ? "&\r\n\t"
+                                            : reading == Reading::Text    ? "&\r"
+                                                                          : "\r");
+    if (!special)
         return QString::fromUtf8(raw);
-    // Where a fault inside the text is: the text's own position, then its line ends.
     const auto positionOfByte = [this, raw](const char* at) {
-        TextPosition p = positionAt(offsetOfText(raw));
-        for (const char* c = raw; p.line > 0 && c < at; ++c) {
-            if (*c == '\n') {
-                ++p.line;
-                p.column = 1;
-            } else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) {
-                ++p.column;
-            }
-        }
-        return p;
+        return positionAt(offsetOfText(raw) + (at - raw));
     };
-    std::string out(raw, amp);
-    while (amp) {
-        const char* end = amp + 1;
-        if (*end == '#') {
-            const bool hex = *++end == 'x';
-            if (hex)
-                ++end;
-            const char* digits = end;
+    std::string out(raw, special);
+    for (const char* c = special; *c;) {
+        if (*c == '\r' || ((*c == '\n' || *c == '\t') && reading == Reading::Attribute)) {
+            // A line ends as one line feed; in an attribute every blank is a space.
+            if (*c == '\r' && c[1] == '\n')
+                ++c;
+            out += reading == Reading::Attribute ? ' ' : '\n';
+            ++c;
+            continue;
+        }
+        if (*c != '&' || reading == Reading::Cdata) {
+            out += *c++;
+            continue;
+        }
+        // The reading let through only XML's own entities and characters it allows.
+        const char* amp = c;
+        const char* end = std::strchr(amp, ';');
+        if (!end)
+            throw ui::Error(malformedDocumentMessage(positionOfByte(amp),
+                                                     QStringLiteral("referência mal formada")));
+        const std::string_view name(amp + 1, std::size_t(end - amp - 1));
+        if (name.starts_with('#')) {
+            const bool hex = name.starts_with("#x");
             char32_t code = 0;
-            for (int d; (d = digitValue(*end, hex)) >= 0; ++end)
-                code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(d), 0x110000);
-            if (end == digits || *end != ';')
-                throw ui::Error(malformedDocumentMessage(
-                    positionOfByte(amp), QStringLiteral("referência de caractere mal formada")));
-            if (!isXmlChar(code))
-                throw ui::Error(malformedDocumentMessage(
-                    positionOfByte(amp),
-                    QStringLiteral("referência a um caractere não permitido em XML (%1)")
-                        .arg(QString::fromUtf8(amp, end + 1 - amp))));
+            for (const char d : name.substr(hex ? 2 : 1))
+                code = code * (hex ? 16 : 10) + char32_t(digitValue(d, hex));
             appendUtf8(out, code);
         } else {
-            while (*end && *end != ';' && *end != '&' && *end != '<' &&
-                   !std::strchr(" \t\r\n", *end))
-                ++end;
-            if (*end != ';' || end == amp + 1)
-                throw ui::Error(malformedDocumentMessage(
-                    positionOfByte(amp), QStringLiteral("caractere & fora de uma referência")));
-            const std::string_view name(amp + 1, std::size_t(end - amp - 1));
-            const char c = predefined(name);
-            if (!c)
-                throw ui::Error(
-                    entityReferenceMessage(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                           positionOfByte(amp).line));
-            out += c;
+            out += predefined(name);
         }
-        const char* rest = end + 1;
-        amp = std::strchr(rest, '&');
-        out.append(rest, amp ? amp : rest + std::strlen(rest));
+        c = end + 1;
     }
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
@@ -220,19 +209,22 @@ qint64 XmlDocument::offsetOfText(const char* text) const
 
 TextPosition XmlDocument::positionAt(qint64 offset) const
 {
-    const TextPosition unknown{0, 0};
-    QFile file(fileName_);
-    if (offset < 0 || !file.open(QIODevice::ReadOnly))
-        return unknown;
-    QByteArray fresh;
-    try {
-        fresh = decodeToUtf8(file.readAll(), encoding_);
-    } catch (const ui::Error&) {
-        return unknown; // the file changed since it was loaded
-    }
-    if (fresh.size() != text_.size())
-        return unknown;
-    return positionOf(fresh, offset);
+    if (offset < 0 || offset > text_.size() || lines_.empty())
+        return {0, 0};
+    const auto after = std::upper_bound(lines_.begin(), lines_.end(), quint64(offset));
+    TextPosition p;
+    p.line = after - lines_.begin();
+    // The parser ends names and values with a NUL where a delimiter stood: one character for
+    // another, so the column still counts what the file holds.
+    for (qint64 i = *(after - 1); i < offset; ++i)
+        if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80)
+            ++p.column;
+    return p;
+}
+
+TextPosition XmlDocument::positionOf(pugi::xml_node element) const
+{
+    return positionAt(offsetOfText(element.name()));
 }
 
 qint64 XmlDocument::lineOf(pugi::xml_node node) const
@@ -243,7 +235,14 @@ qint64 XmlDocument::lineOf(pugi::xml_node node) const
 
 qint64 XmlDocument::lineOf(TextOf text) const
 {
-    return positionAt(offsetOfText(text.element.value())).line;
+    // The first text of the element, wherever it is kept.
+    const pugi::xml_node element = text.element;
+    if (*element.value())
+        return positionAt(offsetOfText(element.value())).line;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return positionAt(offsetOfText(child.value())).line;
+    return lineOf(element);
 }
 
 qint64 XmlDocument::lineOf(pugi::xml_attribute attribute) const
@@ -251,41 +250,102 @@ qint64 XmlDocument::lineOf(pugi::xml_attribute attribute) const
     return positionAt(offsetOfText(attribute.value())).line;
 }
 
-qint64 XmlDocument::offsetOf(pugi::xml_node element) const
-{
-    return offsetOfText(element.name());
-}
-
-pugi::xml_node XmlDocument::elementAt(qint64 offset) const
-{
-    pugi::xml_node found;
-    if (offset < 0)
-        return found;
-    preorder(documentElement(), [&](pugi::xml_node node) {
-        if (node.type() != pugi::node_element)
-            return Visit::SkipChildren;
-        if (offsetOf(node) == offset) {
-            found = node;
-            return Visit::Stop;
-        }
-        return Visit::Descend;
-    });
-    return found;
-}
-
 QString nodeName(pugi::xml_node node)
 {
     return node.type() == pugi::node_element ? QString::fromUtf8(node.name()) : QString();
 }
 
+std::string_view localName(const char* qualifiedName)
+{
+    const char* colon = std::strchr(qualifiedName, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
+}
+
+bool isNamespaceDeclaration(pugi::xml_attribute attribute)
+{
+    const std::string_view name(attribute.name());
+    return name == "xmlns" || name.starts_with("xmlns:");
+}
+
 bool isTextElement(pugi::xml_node node)
 {
-    return startsWithText(node) && !node.first_child();
+    if (node.type() != pugi::node_element)
+        return false;
+    bool text = *node.value() != '\0';
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_element:
+            return false;
+        case pugi::node_pcdata:
+            text = true;
+            break;
+        case pugi::node_cdata:
+            text = text || *child.value() != '\0';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 bool startsWithText(pugi::xml_node node)
 {
     return node.type() == pugi::node_element && *node.value() != '\0';
+}
+
+const QString* NamespaceScope::lookUp(std::string_view prefix) const
+{
+    static const QString xmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    if (prefix == "xml")
+        return &xmlNamespace;
+    for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
+        if (b->prefix == prefix)
+            return b->uri.isEmpty() ? nullptr : &b->uri;
+    return nullptr;
+}
+
+const QString* NamespaceScope::enter(pugi::xml_node element)
+{
+    bool prefixedAttribute = false;
+    const pugi::xml_attribute first = element.first_attribute(); // most elements have none
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+        const std::string_view name(a.name());
+        if (isNamespaceDeclaration(a))
+            bindings_.push_back({name.substr(std::min<std::size_t>(name.size(), 6)),
+                                 document_.attributeText(a), element});
+        else if (name.find(':') != std::string_view::npos)
+            prefixedAttribute = true;
+    }
+    const auto unbound = [&](std::string_view prefix) {
+        return ui::Error(malformedDocumentMessage(
+            document_.positionOf(element),
+            QStringLiteral("prefixo '%1' sem namespace declarado")
+                .arg(QString::fromUtf8(prefix.data(), qsizetype(prefix.size())))));
+    };
+    if (prefixedAttribute) {
+        for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+            const std::string_view name(a.name());
+            const std::size_t colon = name.find(':');
+            if (colon != std::string_view::npos && !name.starts_with("xmlns:") &&
+                !lookUp(name.substr(0, colon)))
+                throw unbound(name.substr(0, colon));
+        }
+    }
+    const std::string_view name(element.name());
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos)
+        return lookUp({});
+    const QString* uri = lookUp(name.substr(0, colon));
+    if (!uri)
+        throw unbound(name.substr(0, colon));
+    return uri;
+}
+
+void NamespaceScope::leave(pugi::xml_node node)
+{
+    while (!bindings_.empty() && bindings_.back().owner == node)
+        bindings_.pop_back();
 }
 
 } // namespace intake

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "intake/DocumentEncoding.h"
+#include "intake/DocumentReading.h"
 #include "intake/DocumentText.h"
 
 #include <QByteArray>
 #include <QString>
 #include <pugixml.hpp>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace intake {
 
@@ -15,30 +17,32 @@ struct TextOf {
     pugi::xml_node element;
 };
 
-// The loaded document (`XMLDoc`). Parsed without validation; whitespace-only text is dropped,
-// comments and processing instructions stay nodes, as in any DOM, but for one thing:
-// the text that starts an element is kept in the element itself, not in a text node of its own
-// (which would cost as much memory as the element again). isTextElement() and text() read it
-// there; a walk that must see that text as a node of its own sees it as the element's value.
+// The loaded document (`XMLDoc`), parsed without validation from the text the validator reads
+// (readDocumentText): the encoding the mark or declaration names, no document whose DOCTYPE
+// declares entities, nothing outside the file. What a document means is its elements, their
+// attributes and their character data: comments, processing instructions and whitespace-only
+// text between elements are not kept. The text that starts an element is kept in the element
+// itself, not in a text node of its own (which would cost as much memory as the element again);
+// text() reads it there.
 //
-// It reads what the validator reads (DocumentEncoding): the encoding the mark or declaration
-// names, and no document whose DOCTYPE declares entities. Nothing outside the file is ever
-// read. Texts are read through text() and attributeText(), which replace the predefined and
-// numeric references and refuse any other: a reference is never kept as written. Memory is
-// bounded by the file's size.
+// Texts are read through text() and attributeText(), which replace the predefined and numeric
+// references and refuse any other (a reference is never kept as written) and end lines as XML
+// does. Memory is bounded by the file's size.
 class XmlDocument {
 public:
     XmlDocument() = default;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Parses the file. A document that is not well formed, one in an encoding that is not
-    // supported or that declares entities, or a file that cannot be read, raises ui::Error
-    // (with the line and column of a fault); the document is then inactive.
+    // Reads the file once and parses it. A document that is not well formed, one that cannot
+    // be read or is refused while read, raises ui::Error (with the line and column of a fault);
+    // the document is then inactive.
     void load(const QString& path);
+    // The same with a document's bytes as they were read from `path`.
+    void load(QByteArray bytes, const QString& path);
 
     // Frees the tree and its text once the walk has taken what it needs; the document is then
-    // inactive, and loading the same path again parses it anew.
+    // inactive.
     void release();
 
     // The path as given to load().
@@ -46,46 +50,72 @@ public:
     bool isActive() const { return active_; }
     pugi::xml_node documentElement() const { return document_.document_element(); }
 
-    // The text of a text element, references replaced. Raises ui::Error for any other node,
-    // for a reference to an entity XML does not predefine and for a character reference to a
+    // An element's character data, its texts and CDATA sections in order, references replaced;
+    // empty when it has none. Raises ui::Error for an element that holds elements, for a
+    // reference to an entity XML does not predefine and for a character reference to a
     // character XML does not allow (NUL, say), naming the line.
     QString text(pugi::xml_node element) const;
-    // An attribute's value, references replaced likewise.
+    // An attribute's value, references replaced and blanks normalised as XML does.
     QString attributeText(pugi::xml_attribute attribute) const;
 
-    // The line in the file of an element's start tag, of a text node's first character or of
-    // an attribute's value; 0 when the file can no longer be read as it was loaded.
+    // Where in the file an element's start tag, a text element's text or an attribute's value
+    // begins.
+    TextPosition positionOf(pugi::xml_node element) const;
     qint64 lineOf(pugi::xml_node node) const;
     qint64 lineOf(TextOf text) const;
     qint64 lineOf(pugi::xml_attribute attribute) const;
 
-    // Where an element starts in the document, and the element that starts there: a record
-    // keeps this small number instead of a pointer into a tree that may be replaced.
-    qint64 offsetOf(pugi::xml_node element) const;
-    pugi::xml_node elementAt(qint64 offset) const;
-
 private:
+    enum class Reading { Text, Cdata, Attribute };
     qint64 offsetOfText(const char* text) const;
-    // Lines are counted on the file read anew, only when one is asked for: the parsed text
-    // has lost some of its line ends to the parser.
     TextPosition positionAt(qint64 offset) const;
-    QString decoded(const char* raw) const;
+    QString decoded(const char* raw, Reading reading) const;
 
     QString fileName_;
     bool active_ = false;
-    DocumentEncoding encoding_;
-    QByteArray text_; // UTF-8, parsed in place: it lives as long as the tree
+    QByteArray text_;  // UTF-8, parsed in place: it lives as long as the tree
+    LineStarts lines_; // the parser keeps no line ends of its own
     pugi::xml_document document_;
 };
 
 // The qualified name as written in the document, prefix included; empty for a node that is not
 // an element.
 QString nodeName(pugi::xml_node node);
+// The part of a qualified name after its prefix.
+std::string_view localName(const char* qualifiedName);
 
-// An element whose only child is one text node (a CDATA section does not count).
+// "xmlns" or "xmlns:" and a prefix.
+bool isNamespaceDeclaration(pugi::xml_attribute attribute);
+
+// An element that holds no elements and some character data.
 bool isTextElement(pugi::xml_node node);
-// An element whose first child is a text node, kept in the element (see XmlDocument).
+// An element whose first child is a text, kept in the element (see XmlDocument).
 bool startsWithText(pugi::xml_node node);
+
+// The namespaces declared around the element a walk is at, as XML scopes them. A walk enters
+// every element it visits and leaves every node once everything beneath it has been left.
+class NamespaceScope {
+public:
+    explicit NamespaceScope(const XmlDocument& document) : document_(document) {}
+
+    // Takes the element's declarations into scope and returns the namespace of its name;
+    // nullptr when it has none. Raises ui::Error, naming the place, for a prefix of the element
+    // or of one of its attributes that no declaration binds.
+    const QString* enter(pugi::xml_node element);
+    void leave(pugi::xml_node node);
+    void clear() { bindings_.clear(); }
+
+private:
+    struct Binding {
+        std::string_view prefix; // empty for the default namespace
+        QString uri;             // empty: the declaration undoes an outer one
+        pugi::xml_node owner;
+    };
+    const QString* lookUp(std::string_view prefix) const;
+
+    const XmlDocument& document_;
+    std::vector<Binding> bindings_; // outermost first
+};
 
 // Visits root and every node beneath it in document order, and leaves each visited node once
 // everything beneath it that was visited has been left. Iterative, so a deeply nested document

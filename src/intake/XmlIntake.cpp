@@ -1,12 +1,14 @@
 #include "intake/XmlIntake.h"
 
+#include "data/AnalysisSchema.h"
 #include "intake/SchemaValidation.h"
 #include "intake/StoredValues.h"
-#include "intake/Vocabulary.h"
 #include "settings/IniFile.h"
 #include "settings/Paths.h"
 #include "ui/Errors.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -15,6 +17,38 @@ namespace intake {
 namespace {
 
 const QString attention = QStringLiteral("Atenção");
+
+// The values a record carries, in the order the schema writes them: the field each fills and
+// the element's name as the schema spells it. The entity is a value of ledger records only;
+// in a current-account record it is part of the key.
+struct RecordValue {
+    const char* upper;
+    const char* field;
+    const char* written;
+};
+constexpr RecordValue kValues[] = {
+    {"CONTACONTABIL", "CONTACONTABIL", "ContaContabil"},
+    {"ENTIDADECTB", "ENTIDADE", "EntidadeCTB"},
+    {"SALDOINICIAL", "SALDOINICIAL", "SaldoInicial"},
+    {"NATINICIAL", "NATINICIAL", "NatInicial"},
+    {"MOVIMENTODEBITO", "MOVIMENTODEBITO", "MovimentoDebito"},
+    {"MOVIMENTOCREDITO", "MOVIMENTOCREDITO", "MovimentoCredito"},
+    {"SALDOFINAL", "SALDOFINAL", "SaldoFinal"},
+    {"NATFINAL", "NATFINAL", "NatFinal"},
+};
+enum Value { Account, Entity, Initial, InitialNature, Debit, Credit, Final, FinalNature };
+
+bool isAmount(int value)
+{
+    return value == Initial || value == Debit || value == Credit || value == Final;
+}
+
+// The widths of the analysis tables' columns that the record sets' texts fill: what does not
+// fit is refused, never cut.
+int columnWidth(const char* table, const char* column)
+{
+    return data::tableDef(QLatin1String(table)).column(QLatin1String(column)).length;
+}
 
 } // namespace
 
@@ -43,20 +77,13 @@ QString XmlIntake::RETORNA_CAMINHO_AUDESP()
     return chosen;
 }
 
-QString XmlIntake::NAME(const QString& nomeDoArquivo)
+QString XmlIntake::chooseSchemaFile(const QString& kind, const QString& xsdFolder)
 {
-    // The document element's own namespace, not the first "xmlns" written on a line.
-    return readDocumentHeader(nomeDoArquivo).documentNamespace;
-}
-
-QString XmlIntake::chooseSchemaFile(const QString& reference, const QString& xsdFolder)
-{
-    const QString found = schemaFileFor(reference, xsdFolder, dm_);
-    if (!found.isEmpty() && QFileInfo(found).isFile())
-        return found;
-    dm_.env.dialogs.inform(QStringLiteral("Localize o arquivo ") +
-                               (found.isEmpty() ? reference : found),
-                           attention, ui::Icon::Warning);
+    const QString built = schemaFileFor(kind, xsdFolder, dm_);
+    if (QFileInfo(built).isFile())
+        return built;
+    dm_.env.dialogs.inform(QStringLiteral("Localize o arquivo ") + built, attention,
+                           ui::Icon::Warning);
     return dm_.env.dialogs.openFile(QStringLiteral("*.XSD"), {});
 }
 
@@ -65,41 +92,53 @@ bool XmlIntake::Valida_xml(const QString& Caminho)
     if (!documentExists(Caminho))
         return false;
     const QString xsdFolder = RETORNA_CAMINHO_AUDESP();
+    // The one reading of the file: what is validated is what is loaded.
+    QByteArray bytes;
     {
         const auto wait = dm_.env.waits.openActivity(QStringLiteral("Carregando Arquivo..."));
-        if (XMLDoc.fileName() != Caminho || !XMLDoc.isActive())
-            XMLDoc.load(Caminho);
+        bytes = readDocumentFile(Caminho);
     }
-    return validate(Caminho, xsdFolder);
+    {
+        QBuffer document(&bytes);
+        document.open(QIODevice::ReadOnly);
+        if (!validate(document, Caminho, xsdFolder))
+            return false;
+    }
+    const auto wait = dm_.env.waits.openActivity(QStringLiteral("Carregando Arquivo..."));
+    XMLDoc.load(std::move(bytes), Caminho);
+    return true;
 }
 
 bool XmlIntake::validateWithoutLoading(const QString& path)
 {
     if (!documentExists(path))
         return false;
-    return validate(path, RETORNA_CAMINHO_AUDESP());
+    const QString xsdFolder = RETORNA_CAMINHO_AUDESP();
+    // Opened once: every pass reads the same file, even if another takes its name meanwhile.
+    const std::unique_ptr<QFile> document = openDocumentFile(path);
+    return validate(*document, path, xsdFolder);
 }
 
 bool XmlIntake::documentExists(const QString& path)
 {
-    if (QFileInfo(path).isFile())
+    if (documentFileExists(path))
         return true;
     dm_.env.dialogs.inform(QStringLiteral("Arquivo Xml não Encontrado!"), attention,
                            ui::Icon::Warning);
     return false;
 }
 
-bool XmlIntake::validate(const QString& path, const QString& xsdFolder)
+bool XmlIntake::validate(QIODevice& document, const QString& path, const QString& xsdFolder)
 {
-    const QString documentNamespace = NAME(path);
-
+    // The installation's schema of the document's kind, never one the document names.
+    const DocumentHeader header = readDocumentHeader(document);
+    const QString kind = documentKind(header);
+    QString schema;
+    if (!kind.isEmpty())
+        schema = chooseSchemaFile(kind, xsdFolder);
     std::optional<SchemaValidator> validator;
-    const QString reference = readDocumentHeader(path).schemaReference;
-    if (!reference.isEmpty()) {
-        const QString schema = chooseSchemaFile(reference, xsdFolder);
-        if (!schema.isEmpty())
-            validator.emplace(schema, documentNamespace);
-    }
+    if (!schema.isEmpty())
+        validator.emplace(schema);
 
     ui::UserDialogs& dialogs = dm_.env.dialogs;
     if (!dialogs.askYesNo(kValidationQuestion, attention))
@@ -108,7 +147,22 @@ bool XmlIntake::validate(const QString& path, const QString& xsdFolder)
     ValidationResult result;
     {
         const auto wait = dm_.env.waits.openActivity(QStringLiteral("Validando..."));
-        result = validator ? validator->validate(path) : SchemaValidator().validate(path);
+        result = validator ? validator->validate(document, path)
+                           : SchemaValidator().validate(document, path);
+    }
+    // Without a schema nothing but the form was checked: that is no validation.
+    if (!validator && result.isEmpty()) {
+        const QString cause =
+            kind.isEmpty()
+                ? QStringLiteral("não foi possível saber o tipo do arquivo do AUDESP: nem o "
+                                 "elemento raiz %1 nem a referência ao esquema \"%2\" indicam um "
+                                 "tipo conhecido, e sem o esquema do tipo o arquivo não é "
+                                 "validado")
+                      .arg(header.rootName, header.schemaReference)
+                : QStringLiteral("nenhum esquema XSD do tipo %1 foi indicado, e sem ele o "
+                                 "arquivo não é validado")
+                      .arg(kind);
+        result.errors.append({header.rootLine, header.rootColumn, cause, {}});
     }
     if (result.isEmpty())
         return true;
@@ -140,21 +194,56 @@ QString XmlIntake::accountTitle(const QString& accountCode)
     return titles_->title(accountCode);
 }
 
-const XmlIntake::ElementName& XmlIntake::nameOf(pugi::xml_node node)
+const XmlIntake::ElementName& XmlIntake::nameOf(pugi::xml_node element, const QString* namespaceUri)
 {
-    static const ElementName none;
-    if (node.type() != pugi::node_element)
-        return none;
-    const std::string_view raw(node.name());
-    auto found = names_.find(raw);
-    if (found == names_.end()) {
+    Vocabulary vocabulary = Vocabulary::Other;
+    if (namespaceUri ? *namespaceUri == documentNamespace_ : documentNamespace_.isEmpty())
+        vocabulary = Vocabulary::Document;
+    else if (namespaceUri && *namespaceUri == kGenericNamespace)
+        vocabulary = Vocabulary::Generic;
+    auto& names = names_[std::size_t(vocabulary)];
+    const std::string_view raw(element.name());
+    auto found = names.find(raw);
+    if (found == names.end()) {
         ElementName name;
-        name.asWritten = nodeName(node);
-        name.upper = name.asWritten.toUpper();
-        name.balance = isBalanceName(name.upper);
-        found = names_.emplace(raw, std::move(name)).first;
+        name.asWritten = nodeName(element);
+        const std::string_view local = localName(element.name());
+        name.upper = QString::fromUtf8(local.data(), qsizetype(local.size())).toUpper();
+        name.stored = storedName(vocabulary, name.asWritten);
+        name.vocabulary = vocabulary;
+        if (vocabulary == Vocabulary::Document)
+            for (int v = 0; v < int(std::size(kValues)); ++v)
+                if (name.upper == QLatin1String(kValues[v].upper))
+                    name.balance = v;
+        name.year = isYearName(vocabulary, name.upper);
+        name.month = isMonthName(vocabulary, name.upper);
+        name.recordParent = isRecordParent(vocabulary, name.upper, mode_);
+        name.entity =
+            vocabulary == Vocabulary::Document &&
+            (name.upper == QLatin1String("ENTIDADE") || name.upper == QLatin1String("ENTIDADECTB"));
+        found = names.emplace(raw, std::move(name)).first;
     }
     return found->second;
+}
+
+template <typename Visitor> void XmlIntake::walkRecord(pugi::xml_node record, Visitor&& visit)
+{
+    // The record itself is in scope already: the walk that found it entered it.
+    preorder(
+        record,
+        [&](pugi::xml_node node) {
+            if (node.type() != pugi::node_element)
+                return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata
+                           ? visit(node, nullptr)
+                           : Visit::SkipChildren;
+            const ElementName& name =
+                node == record ? *recordName_ : nameOf(node, scope_.enter(node));
+            return visit(node, &name);
+        },
+        [&](pugi::xml_node node) {
+            if (node != record)
+                scope_.leave(node);
+        });
 }
 
 void XmlIntake::clearWorkingValues()
@@ -163,6 +252,12 @@ void XmlIntake::clearWorkingValues()
     ENTIDADE.clear();
     CONTA.clear();
     openRecords_.clear();
+    path_.clear();
+    scope_.clear();
+    documentNamespace_.clear();
+    yearLine_ = 0;
+    monthLine_ = 0;
+    listFound_ = false;
 }
 
 template <typename Where>
@@ -172,11 +267,43 @@ void XmlIntake::requireStorable(QStringView text, const QString& field, const Wh
         throw ui::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
 }
 
+template <typename Where, typename Field>
+void XmlIntake::requireWidth(const QString& text, int width, const Where& where, Field&& field)
+{
+    if (text.size() > width)
+        throw ui::Error(tooLongMessage(XMLDoc.lineOf(where), field(), text, width));
+}
+
 QString XmlIntake::storableText(pugi::xml_node element)
 {
     const QString text = XMLDoc.text(element);
     requireStorable(text, nodeName(element), TextOf{element});
     return text;
+}
+
+QString XmlIntake::storableText(pugi::xml_node element, int width)
+{
+    const QString text = storableText(element);
+    requireWidth(text, width, TextOf{element}, [&] { return nodeName(element); });
+    return text;
+}
+
+QString XmlIntake::nature(pugi::xml_node element)
+{
+    const QString text = storableText(element);
+    if (text.size() != 1)
+        throw ui::Error(
+            invalidNatureMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text));
+    return text;
+}
+
+qint32 XmlIntake::integerOf(pugi::xml_node element, const QString& text)
+{
+    const std::optional<qint32> value = storableInteger(text);
+    if (!value)
+        throw ui::Error(
+            invalidIntegerMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text));
+    return *value;
 }
 
 data::Amount XmlIntake::amountOf(pugi::xml_node element)
@@ -190,6 +317,16 @@ data::Amount XmlIntake::amountOf(pugi::xml_node element)
     return *amount;
 }
 
+void XmlIntake::requireFirst(int balance, pugi::xml_node element)
+{
+    pugi::xml_node& first = valueElements_[std::size_t(balance)];
+    if (first)
+        throw ui::Error(repeatedElementMessage(
+            XMLDoc.lineOf(element), nodeName(element),
+            isTextElement(element) ? XMLDoc.text(element) : QString(), XMLDoc.lineOf(first)));
+    first = element;
+}
+
 void XmlIntake::enterRecord(pugi::xml_node record)
 {
     if (openRecords_.size() >= std::size_t(maxRecordNesting))
@@ -199,6 +336,8 @@ void XmlIntake::enterRecord(pugi::xml_node record)
                             .arg(XMLDoc.lineOf(record))
                             .arg(nodeName(record)));
     openRecords_.push_back(record);
+    record_ = record;
+    valueElements_.fill({});
 }
 
 Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
@@ -207,6 +346,8 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
         throw ui::Error(QStringLiteral("Nenhum documento XML carregado!"));
     ESTADO_CARGA = 0;
     REGISTRO_COMPLETO = true;
+    // Nothing of an earlier document counts for this one.
+    MES_XML.clear();
     wait_ = dm_.env.waits.openPlain(QStringLiteral("Carregando XML..."));
     wait_->processEvents();
 
@@ -218,23 +359,63 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
     if (target)
         target->recreate();
     clearWorkingValues();
+    mode_ = Num;
     setProperty("Tag", XMLDoc.fileName().contains(QLatin1String("CONTA-CONTABIL")) ? 1 : 0);
 
     try {
         PERCORRE_XML(XMLDoc.documentElement(), Num);
+        if (ESTADO_CARGA == 1)
+            requireHeaderAndList(Num);
     } catch (...) {
         // The row being built when the walk failed is not kept.
         if (target)
             target->cancel();
-        wait_.reset();
-        titles_.reset();
-        names_.clear();
+        finishLoad();
         throw;
     }
+    finishLoad();
+    return {ESTADO_CARGA != 99, MES_XML, target};
+}
+
+void XmlIntake::finishLoad()
+{
     wait_.reset();
     titles_.reset();
-    names_.clear();
-    return {ESTADO_CARGA != 99, MES_XML, target};
+    for (auto& names : names_)
+        names.clear();
+    path_.clear();
+    scope_.clear();
+}
+
+void XmlIntake::requireHeaderAndList(int Num)
+{
+    const QString generic = namespaceText(kGenericNamespace);
+    if (!yearLine_) {
+        refuse(QStringLiteral("Arquivo XML sem o Ano do Exercício (elemento AnoExercicio %1)!!!")
+                   .arg(generic));
+    } else if (!monthLine_) {
+        refuse(QStringLiteral("Arquivo XML sem o Mês do Exercício (elemento MesExercicio %1)!!!")
+                   .arg(generic));
+    } else if (!listFound_) {
+        refuse(QStringLiteral("Arquivo XML sem a lista de registros (elemento %1 %2)!!!")
+                   .arg(Num == CurrentAccountMode
+                            ? QStringLiteral("ContasCorrentes, ContasCorrentes_14, "
+                                             "ListaCadastros, PPAInicial, LDOInicial ou LOAInicial")
+                            : QStringLiteral("MovimentoMensal"),
+                        namespaceText(documentNamespace_)));
+    }
+}
+
+QString XmlIntake::headerText(pugi::xml_node element, const ElementName& name, qint64& line,
+                              const QString& step)
+{
+    const qint64 at = XMLDoc.lineOf(element);
+    const QString text = XMLDoc.text(element);
+    if (line)
+        throw ui::Error(repeatedElementMessage(at, name.asWritten, text, line));
+    line = at;
+    progress(step);
+    return text;
 }
 
 void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
@@ -242,46 +423,61 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
     const auto visit = [this, Num](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
             return Visit::SkipChildren;
-        const QString& name = nameOf(node).upper;
+        const QString* namespaceUri = scope_.enter(node);
 
         if (ESTADO_CARGA != 1) {
-            if (!isAcceptedRoot(name, Num)) {
+            const std::string_view local = localName(node.name());
+            if (!isAcceptedRoot(QString::fromUtf8(local.data(), qsizetype(local.size())).toUpper(),
+                                Num)) {
                 refuse(Num == CurrentAccountMode
                            ? QStringLiteral("Arquivo XML não é de Conta Corrente!!!")
                            : QStringLiteral("Arquivo XML não é de Conta Contábil!!!"));
                 return Visit::Stop;
             }
+            // The document's own vocabulary is the namespace of its document element.
+            documentNamespace_ = namespaceUri ? *namespaceUri : QString();
             ESTADO_CARGA = 1;
         }
+        const ElementName& name = nameOf(node, namespaceUri);
+        const ElementName* parent = path_.empty() ? nullptr : path_.back();
+        path_.push_back(&name);
 
-        if (isTextElement(node)) {
-            if (name == QLatin1String("GEN:ANOEXERCICIO")) {
-                progress(QStringLiteral("Verificando Ano Exercício..."));
-                dm_.reopen(dm_.CDSCLIENTE);
-                const QString year = dm_.CDSCLIENTE.field(QStringLiteral("MEXER")).toString();
-                if (year != XMLDoc.text(node)) {
-                    refuse(QStringLiteral("Arquivo XML não é referente ao Exercício de ") + year +
-                           QStringLiteral("!!!"));
-                    return Visit::Stop;
-                }
-                dm_.CDSCLIENTE.close();
-            } else if (name == QLatin1String("GEN:MESEXERCICIO")) {
-                progress(QStringLiteral("Verificando Mês..."));
-                MES_XML = XMLDoc.text(node);
+        if (name.year) {
+            const QString text =
+                headerText(node, name, yearLine_, QStringLiteral("Verificando Ano Exercício..."));
+            dm_.reopen(dm_.CDSCLIENTE);
+            const QString year = dm_.CDSCLIENTE.field(QStringLiteral("MEXER")).toString();
+            if (year != text) {
+                refuse(QStringLiteral("Arquivo XML não é referente ao Exercício de ") + year +
+                       QStringLiteral("!!!"));
+                return Visit::Stop;
             }
-            return Visit::Descend;
+            dm_.CDSCLIENTE.close();
+            return Visit::SkipChildren;
         }
+        if (name.month) {
+            const QString text =
+                headerText(node, name, monthLine_, QStringLiteral("Verificando Mês..."));
+            integerOf(node, text);
+            MES_XML = text;
+            return Visit::SkipChildren;
+        }
+        if (isTextElement(node))
+            return Visit::SkipChildren;
+        if (name.recordParent)
+            listFound_ = true;
 
-        const QString& parent = nameOf(node.parent()).upper;
-        if (Num == CurrentAccountMode && isRecordParent(parent, Num)) {
-            enterRecord(node);
-            recordSource_ = XMLDoc.offsetOf(node);
+        if (!parent || !parent->recordParent)
+            return Visit::Descend;
+        enterRecord(node);
+        recordName_ = &name;
+        if (Num == CurrentAccountMode) {
+            recordSource_ = XMLDoc.lineOf(node);
             CARREGA_CORRENTE(node);
-            TAG_XML = nameOf(node).asWritten;
+            TAG_XML = name.stored;
             requireStorable(TAG_XML, TAG_XML, node);
             SALVA_REGISTRO(Num);
-        } else if (Num == LedgerMode && isRecordParent(parent, Num)) {
-            enterRecord(node);
+        } else if (Num == LedgerMode) {
             if (REGISTRO_COMPLETO) {
                 REGISTRO_COMPLETO = false;
                 progress(QStringLiteral("Movimento Mensal..."));
@@ -298,6 +494,10 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
         return Visit::Descend;
     };
     const auto leave = [this](pugi::xml_node node) {
+        if (node.type() != pugi::node_element)
+            return;
+        scope_.leave(node);
+        path_.pop_back();
         if (!openRecords_.empty() && openRecords_.back() == node)
             openRecords_.pop_back();
     };
@@ -306,36 +506,38 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
 
 void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
 {
-    static const QStringList amounts{
-        QStringLiteral("SALDOINICIAL"), QStringLiteral("MOVIMENTOCREDITO"),
-        QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("SALDOFINAL")};
-    static const QStringList required{
-        QStringLiteral("ENTIDADE"),         QStringLiteral("CONTACONTABIL"),
-        QStringLiteral("NATINICIAL"),       QStringLiteral("SALDOINICIAL"),
-        QStringLiteral("MOVIMENTOCREDITO"), QStringLiteral("MOVIMENTODEBITO"),
-        QStringLiteral("SALDOFINAL"),       QStringLiteral("NATFINAL")};
+    static const int accountWidth = columnWidth("COMPARACONTABIL", "CONTACONTABIL");
     if (XmlNode.type() != pugi::node_element)
         return;
-    preorder(XmlNode, [this](pugi::xml_node node) {
-        if (node.type() != pugi::node_element)
-            return Visit::SkipChildren;
-        const QString& name = nameOf(node).upper;
-        if (name == QLatin1String("ENTIDADECTB"))
-            CdsArqContabil.setText(QStringLiteral("ENTIDADE"), XMLDoc.text(node).left(18));
-        else if (name == QLatin1String("CONTACONTABIL"))
-            CdsArqContabil.setText(name, storableText(node).left(18));
-        else if (amounts.contains(name))
-            CdsArqContabil.setAmount(name, amountOf(node));
-        else if (name == QLatin1String("NATINICIAL") || name == QLatin1String("NATFINAL"))
-            CdsArqContabil.setText(name, storableText(node));
-        return Visit::Descend;
+    walkRecord(XmlNode, [this](pugi::xml_node node, const ElementName* name) {
+        if (!name || name->balance < 0)
+            return Visit::Descend;
+        const int value = name->balance;
+        requireFirst(value, node);
+        const QString field = QLatin1String(kValues[value].field);
+        if (!isTextElement(node)) {
+            XMLDoc.text(node); // an element that holds elements is refused; an empty one is
+            return Visit::SkipChildren; // missing
+        }
+        if (value == Entity)
+            CdsArqContabil.setText(field, QString::number(integerOf(node, XMLDoc.text(node))));
+        else if (value == Account)
+            CdsArqContabil.setText(field, storableText(node, accountWidth));
+        else if (isAmount(value))
+            CdsArqContabil.setAmount(field, amountOf(node));
+        else
+            CdsArqContabil.setText(field, nature(node));
+        return Visit::SkipChildren;
     });
-    // The row may gather several records; it is found again by the one that wrote it last.
-    CdsArqContabil.setSource(XMLDoc.offsetOf(XmlNode));
-    // Judged once the whole record is written: the same as after each of its elements.
-    REGISTRO_COMPLETO = std::all_of(required.begin(), required.end(), [this](const QString& f) {
-        return !CdsArqContabil.pendingText(f).isEmpty();
-    });
+    CdsArqContabil.setSource(XMLDoc.lineOf(XmlNode));
+    // Every record holds all eight values: one that does not is refused, never merged into the
+    // next.
+    for (const RecordValue& v : kValues) {
+        if (CdsArqContabil.pendingText(QLatin1String(v.field)).isEmpty())
+            throw ui::Error(incompleteRecordMessage(XMLDoc.lineOf(XmlNode), nodeName(XmlNode),
+                                                    QLatin1String(v.written)));
+    }
+    REGISTRO_COMPLETO = true;
 }
 
 void XmlIntake::CARREGA_CORRENTE(pugi::xml_node XmlNode)
@@ -363,18 +565,28 @@ void XmlIntake::LIMPA()
 
 void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
 {
-    preorder(XmlNode, [this](pugi::xml_node node) {
+    static const int accountWidth = columnWidth("QUINTARELO", "CONTA");
+    walkRecord(XmlNode, [this](pugi::xml_node node, const ElementName* element) {
+        // Character data beside elements is a node of its own: it adds its blanks.
+        if (!element) {
+            CORRENTE += QStringLiteral("  ");
+            CAMPOS += u' ';
+            return Visit::SkipChildren;
+        }
         QString value;
         QString name;
-        // Nodes that are not elements (text, comments) carry no balance name.
-        const ElementName& element = nameOf(node);
-        const QString& upper = element.upper;
-        const bool balance = element.balance;
+        const bool balance = element->balance >= 0 && element->balance != Entity;
         const bool text = isTextElement(node);
         if (text && !balance) {
-            name = element.asWritten;
+            name = element->stored;
             requireStorable(name, name, node);
-            value = normalForm(upper, XMLDoc.text(node));
+            const QString written = XMLDoc.text(node);
+            const std::optional<QString> normal =
+                normalForm(element->vocabulary, element->upper, written);
+            if (!normal)
+                throw ui::Error(invalidIntegerMessage(XMLDoc.lineOf(TextOf{node}),
+                                                      element->asWritten, written));
+            value = *normal;
             requireStorable(value, name, TextOf{node});
         }
         if (!balance) {
@@ -382,27 +594,41 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             CORRENTE += value;
             CAMPOS += u' ';
             CAMPOS += name;
-            if (upper == QLatin1String("ENTIDADE") || upper == QLatin1String("ENTIDADECTB"))
+            if (element->entity) {
+                if (text)
+                    integerOf(node, value);
                 ENTIDADE = value;
-        } else if (upper == QLatin1String("CONTACONTABIL")) {
-            CONTA = text ? storableText(node) : QString();
-        } else if (upper == QLatin1String("NATINICIAL")) {
-            NATINICIAL = text ? storableText(node) : QString();
-        } else if (upper == QLatin1String("NATFINAL")) {
-            NATFINAL = text ? storableText(node) : QString();
+            }
         } else {
-            const data::Amount amount = text ? amountOf(node) : data::Amount();
-            if (upper == QLatin1String("SALDOINICIAL"))
-                SALDOINICIAL = amount;
-            else if (upper == QLatin1String("SALDOFINAL"))
-                SALDOFINAL = amount;
-            else if (upper == QLatin1String("MOVIMENTOCREDITO"))
-                MOVIMENTOCREDITO = amount;
-            else
-                MOVIMENTODEBITO = amount;
+            requireFirst(element->balance, node);
+            switch (element->balance) {
+            case Account:
+                CONTA = text ? storableText(node, accountWidth) : QString();
+                break;
+            case InitialNature:
+                NATINICIAL = text ? nature(node) : QString();
+                break;
+            case FinalNature:
+                NATFINAL = text ? nature(node) : QString();
+                break;
+            default: {
+                const data::Amount amount = text ? amountOf(node) : data::Amount();
+                if (element->balance == Initial)
+                    SALDOINICIAL = amount;
+                else if (element->balance == Final)
+                    SALDOFINAL = amount;
+                else if (element->balance == Credit)
+                    MOVIMENTOCREDITO = amount;
+                else
+                    MOVIMENTODEBITO = amount;
+            }
+            }
         }
         CORRENTE += u' ';
         for (pugi::xml_attribute a : node.attributes()) {
+            // Namespace declarations name the vocabulary; they are not values of the record.
+            if (isNamespaceDeclaration(a))
+                continue;
             const QString attributeName = QString::fromUtf8(a.name());
             const QString attributeText = XMLDoc.attributeText(a);
             const QString field = nodeName(node) + QStringLiteral(", atributo ") + attributeName;
@@ -410,27 +636,36 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             requireStorable(attributeText, field, a);
             CORRENTE += QStringLiteral(" [%1 = \"%2\"]").arg(attributeName, attributeText);
         }
-        // The text that starts the element is the next node of the walk: as every node that is
-        // not an element it adds its blanks, nothing else.
-        if (startsWithText(node)) {
+        // The element's character data, however the document splits it, is one text: the next
+        // node of the walk, which as every node that is not an element adds its blanks.
+        if (text || startsWithText(node)) {
             CORRENTE += QStringLiteral("  ");
             CAMPOS += u' ';
         }
-        return Visit::Descend;
+        return text ? Visit::SkipChildren : Visit::Descend;
     });
 }
 
 void XmlIntake::SALVA_REGISTRO(int Num)
 {
+    static const int tagWidth = columnWidth("QUINTARELO", "TAG");
+    static const int keyWidth = columnWidth("QUINTARELO", "CORRENTE");
+    static const int fieldsWidth = columnWidth("QUINTARELO", "CAMPOS");
     if (Num != CurrentAccountMode)
         return;
+    const QString tag = QString(TAG_XML).remove(QStringLiteral("_14"));
+    requireWidth(tag, tagWidth, record_, [&] { return TAG_XML; });
+    requireWidth(CORRENTE, keyWidth, record_,
+                 [&] { return QStringLiteral("CORRENTE (registro %1)").arg(TAG_XML); });
+    requireWidth(CAMPOS, fieldsWidth, record_,
+                 [&] { return QStringLiteral("CAMPOS (registro %1)").arg(TAG_XML); });
     CdsArq1.append();
     CdsArq1.setText(QStringLiteral("ENTIDADE"), ENTIDADE);
     CdsArq1.setText(QStringLiteral("CONTA"), CONTA);
     CdsArq1.setText(QStringLiteral("CORRENTE"), CORRENTE);
     CdsArq1.setText(QStringLiteral("CAMPOS"), CAMPOS);
     CdsArq1.setText(QStringLiteral("MES"), MES_XML);
-    CdsArq1.setText(QStringLiteral("TAG"), QString(TAG_XML).remove(QStringLiteral("_14")));
+    CdsArq1.setText(QStringLiteral("TAG"), tag);
     CdsArq1.setText(QStringLiteral("NATINICIAL"), NATINICIAL);
     CdsArq1.setAmount(QStringLiteral("SALDOINICIAL"), SALDOINICIAL);
     CdsArq1.setAmount(QStringLiteral("MOVIMENTOCREDITO"), MOVIMENTOCREDITO);

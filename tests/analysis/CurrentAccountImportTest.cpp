@@ -188,9 +188,10 @@ TEST_F(CurrentAccountImport, SumsThatCannotBeReadBackAreRefusedBeforeAnythingCha
         import("fev-max.xml", currentAccounts("2", maximum));
         ADD_FAILURE();
     } catch (const ui::Error& e) {
-        EXPECT_EQ(e.message(), "Valor inválido na linha 105, campo SaldoFinal: 99999999999999.99 "
-                               "(somado aos demais valores desse campo da mesma conta no mês, "
-                               "ultrapassa o limite de NUMERIC(18,2)).");
+        EXPECT_EQ(e.message(),
+                  "Valor inválido no registro da linha 105, campo SALDOFINAL: 99999999999999.99 "
+                  "(somado aos demais valores desse campo da mesma conta no mês, "
+                  "ultrapassa o limite de NUMERIC(18,2)).");
     }
     EXPECT_EQ(table("MES, CORRENTE"), before);
 

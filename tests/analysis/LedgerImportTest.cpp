@@ -246,8 +246,9 @@ TEST_F(LedgerImport, DocumentsWithValuesThatCannotBeStoredChangeNothing)
         {withFirstFinal("1E2"), false,
          "Valor inválido na linha 19, campo SaldoFinal: 1E2 (não é um número decimal)."},
         {repeatedMaximum(101), true,
-         "Valor inválido na linha 919, campo SaldoFinal: 99999999999999.99 (somado aos demais "
-         "valores desse campo da mesma conta no mês, ultrapassa o limite de NUMERIC(18,2))."},
+         "Valor inválido no registro da linha 912, campo SALDOFINAL: 99999999999999.99 (somado "
+         "aos demais valores desse campo da mesma conta no mês, ultrapassa o limite de "
+         "NUMERIC(18,2))."},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <array>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -169,6 +170,43 @@ TEST_F(Cli, ValidatesAgainstTheSchemaOfTheDocumentsKind)
     EXPECT_EQ(unvalidated.code, 0) << unvalidated.err.toStdString();
     EXPECT_TRUE(unvalidated.text().contains("Foram Importados 5 registros"));
     ASSERT_TRUE(QFile::rename(schema + ".away", schema));
+}
+
+// The command reads what the person names: a file named in Latin-1 bytes is found and
+// imported, and a document of absurd depth is refused where it passes the bound, at once.
+TEST_F(Cli, OddlyNamedAndHostileDocuments)
+{
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/mar\xE7o.xml";
+    const QByteArray document = tools::generateDocument(ledgerMonth(3, 5));
+    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, document.constData(), size_t(document.size())), document.size());
+    ::close(fd);
+    // The name reaches the command as the shell passes it: as its bytes.
+    const Outcome imported =
+        testing_support::CliRun(
+            inst.programFolder, {"import", "ledger"},
+            {"sh", "-c", "exec \"$@\" \"$(printf '%s/mar\\347o.xml' \"$FOLDER\")\"", "sh"},
+            [&] {
+                QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+                e.insert("FOLDER", dir.path());
+                return e;
+            }())
+            .finish();
+    ::unlink(latin1Name.constData()); // a name the temporary folder cannot list
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.text().contains("Foram Importados 5 registros"));
+
+    const QString deep = write("fundo.xml", QByteArray("<a>").repeated(1'000'000));
+    const Outcome validated = cli({"validate", deep});
+    EXPECT_EQ(validated.code, 1);
+    EXPECT_EQ(validated.err,
+              deep + ":1:302: mais de 100 níveis de elementos, um dentro do outro\n");
+    const Outcome refused = cli({"import", "ledger", deep, "--no-validate"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Arquivo XML recusado!\nLINHA:1\nCOLUNA:302\nCAUSA DO "
+                                     "ERRO:mais de 100 níveis de elementos, um dentro do outro"))
+        << refused.err.toStdString();
 }
 
 TEST_F(Cli, ValidationListsTenThousandErrorsAndCountsTheRest)

@@ -1,37 +1,44 @@
-// libFuzzer target over the document intake: each input is loaded as a document and walked in
-// both modes, on a demo installation (its accounting database answers the year check and the
-// account titles). Beyond not crashing, every row the walk stores must hold what the document
-// says: each amount, account code and nature equals the text of an element of that name as
-// an independent parser (Xerces, with nothing fetched and entity expansion bounded) reads the
-// same bytes, and no stored text holds a character the database would turn into '?'. A
-// document may instead be refused; a refusal is never checked against the other parser.
+// libFuzzer target over the import of a document: each input is imported by the ledger and the
+// current-account analyses, as "Inserir Dados" does when the person declines validation, into
+// the analysis database of a demo installation (its accounting database answers the year check
+// and the account titles). A reading of the same bytes by another parser (Xerces, namespaces on,
+// nothing fetched, entity expansion bounded) says independently what the document means under
+// the rules the import promises: the month, and per record the key and the amounts, or that
+// the document must be refused. Every import that stores must store exactly those records, as
+// many as there are, under that month; stored or refused, it must leave every other month as
+// it was. A document the other parser cannot read is only held to the second rule.
 
+#include "ReferenceReading.h"
 #include "SilentSeams.h"
+#include "analysis/Analysis.h"
 #include "data/DataModule.h"
-#include "data/Win1252.h"
+#include "data/FbErrors.h"
 #include "demo/Installation.h"
-#include "intake/Vocabulary.h"
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
 #include "ui/Errors.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
-#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
+#include <optional>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 
 namespace {
 
-using namespace xercesc;
+using reference::amountText;
+using reference::Meaning;
+
+const QString kSentinel = QStringLiteral("SENTINELA");
+
+[[noreturn]] void fault(const QString& what, const QByteArray& input)
+{
+    std::fprintf(stderr, "intake_fuzz: %s\ninput: %s\n", qPrintable(what),
+                 input.left(2000).toPercentEncoding(" <>/=\"'!?:;.,-_\n").constData());
+    std::abort();
+}
 
 struct Quiet : bench::Silent {
     ui::Answer show(const Message& m) override { return m.defaultButton; }
@@ -42,153 +49,150 @@ struct Program {
     Quiet seams;
     std::unique_ptr<data::TDM> dm;
     std::unique_ptr<intake::XmlIntake> intake;
+    std::unique_ptr<analysis::Analysis> ledger;
+    std::unique_ptr<analysis::Analysis> current;
     QString document;
 };
 
 Program* program = nullptr;
 
-[[noreturn]] void fault(const QString& what, const QByteArray& input)
+QString cell(const QVariant& v)
 {
-    std::fprintf(stderr, "intake_fuzz: %s\ninput: %s\n", qPrintable(what),
-                 input.left(2000).toPercentEncoding(" <>/=\"'!?:;.,-_\n").constData());
-    std::abort();
+    if (!v.isValid())
+        return QStringLiteral("<null>");
+    if (v.canConvert<data::Amount>())
+        return amountText(v.value<data::Amount>().isEmpty()
+                              ? std::optional<qint64>()
+                              : std::optional<qint64>(v.value<data::Amount>().cents()));
+    return v.toString();
 }
 
-QString toQString(const XMLCh* text)
+// The stored rows of one month (the sentinels apart) and the months whose sentinel is there.
+struct Stored {
+    QStringList rows;
+    QList<int> sentinels;
+};
+
+Stored stored(const analysis::AnalysisDescription& d, int month)
 {
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text));
+    data::fb::Connection& db = program->dm->ConexaoXML->connection();
+    const bool ledger = d.loadMode == intake::LedgerMode;
+    const QString name = ledger ? QStringLiteral("NOME_CONPLA") : QStringLiteral("NOME_COMPLA");
+    Stored s;
+    for (const QVariantList& r :
+         db.query(
+               QStringLiteral("SELECT MES FROM %1 WHERE %2 = '%3'").arg(d.table, name, kSentinel))
+             .rows)
+        s.sentinels << r[0].toInt();
+    std::sort(s.sentinels.begin(), s.sentinels.end());
+    if (month < 1 || month > 14)
+        return s;
+    const QString m = QString::number(month);
+    const QString balances = QStringLiteral("NATINICIAL%1, SALDOINICIAL%1, MOVIMENTOCREDITO%1, "
+                                            "MOVIMENTODEBITO%1, SALDOFINAL%1, NATFINAL%1")
+                                 .arg(m);
+    const QString sql = ledger ? QStringLiteral("SELECT ENTIDADE, CONTACONTABIL, MES, %1 FROM %2 "
+                                                "WHERE %3 <> '%4' OR %3 IS NULL")
+                                     .arg(balances, d.table, name, kSentinel)
+                               : QStringLiteral("SELECT TAG, CONTA, CORRENTE, CAMPOS, MES, %1 FROM "
+                                                "%2 WHERE %3 <> '%4' OR %3 IS NULL")
+                                     .arg(balances, d.table, name, kSentinel);
+    for (const QVariantList& r : db.query(sql).rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << cell(v);
+        s.rows << cells.join(u'|');
+    }
+    return s;
 }
 
-// The texts of the elements whose only children are text, by upper-case qualified name, as
-// Xerces reads the document; nothing when it does not read it.
-std::optional<QHash<QString, QSet<QString>>> textsAsXercesReads(const QByteArray& bytes)
+// One row of each month, which only the import of that month may remove.
+void plantSentinels(const analysis::AnalysisDescription& d)
 {
-    XercesDOMParser parser;
-    parser.setValidationScheme(XercesDOMParser::Val_Never);
-    parser.setDoNamespaces(false);
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);
-    parser.setCreateEntityReferenceNodes(false);
-    SecurityManager security;
-    security.setEntityExpansionLimit(1000);
-    parser.setSecurityManager(&security);
-    HandlerBase errors; // raises on fatal errors
-    parser.setErrorHandler(&errors);
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()),
-                             XMLSize_t(bytes.size()), "fuzz");
+    data::fb::Connection& db = program->dm->ConexaoXML->connection();
+    db.execute(QStringLiteral("DELETE FROM %1").arg(d.table));
+    for (int month = 1; month <= 14; ++month)
+        db.execute(d.loadMode == intake::LedgerMode
+                       ? QStringLiteral("INSERT INTO COMPARACONTABIL (CONTACONTABIL, NOME_CONPLA, "
+                                        "MES) VALUES ('0', '%1', '%2')")
+                             .arg(kSentinel)
+                             .arg(month)
+                       : QStringLiteral("INSERT INTO QUINTARELO (TAG, CONTA, CORRENTE, "
+                                        "NOME_COMPLA, MES) VALUES ('T', '0', ' ', '%1', '%2')")
+                             .arg(kSentinel)
+                             .arg(month));
+}
+
+void importAndCheck(analysis::Analysis& analysis, const std::optional<Meaning>& meaning,
+                    const QByteArray& input)
+{
+    const analysis::AnalysisDescription& d = analysis.description();
+    plantSentinels(d);
+    analysis.reopen();
+    std::optional<analysis::ImportSummary> summary;
     try {
-        parser.parse(source);
-    } catch (...) {
-        return std::nullopt; // not read: nothing to compare with
+        summary = analysis.importDocument(program->document);
+    } catch (const data::fb::DriverError& e) {
+        fault(QStringLiteral("%1: the database refused what the import wrote: %2")
+                  .arg(d.name, e.message()),
+              input);
+    } catch (const ui::Error&) {
+        // refused, with its message
     }
-    DOMDocument* doc = parser.getDocument();
-    if (!doc || !doc->getDocumentElement())
-        return std::nullopt;
-    QHash<QString, QSet<QString>> texts;
-    DOMTreeWalker* walker = doc->createTreeWalker(doc->getDocumentElement(),
-                                                  DOMNodeFilter::SHOW_ELEMENT, nullptr, true);
-    for (DOMNode* n = walker->getRoot(); n; n = walker->nextNode()) {
-        QString text;
-        bool onlyText = n->getFirstChild() != nullptr;
-        for (DOMNode* c = n->getFirstChild(); c && onlyText; c = c->getNextSibling()) {
-            onlyText = c->getNodeType() == DOMNode::TEXT_NODE;
-            text += toQString(c->getNodeValue());
-        }
-        if (onlyText)
-            texts[toQString(n->getNodeName()).toUpper()].insert(text);
-    }
-    walker->release();
-    return texts;
-}
-
-// A decimal text in its shortest form, without XML blanks: "-0012.500 " is "-12.5", "0.00" is
-// "0"; empty when it is not a plain decimal.
-QString shortestDecimal(QString text)
-{
-    text = text.trimmed();
-    QString sign;
-    if (text.startsWith(u'-') || text.startsWith(u'+')) {
-        if (text.startsWith(u'-'))
-            sign = QStringLiteral("-");
-        text.remove(0, 1);
-    }
-    for (const QChar c : text)
-        if (!(c >= u'0' && c <= u'9') && c != u'.')
-            return {};
-    if (text.count(u'.') > 1 || text.isEmpty() || text == QLatin1String("."))
-        return {};
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    while (text.startsWith(u'0'))
-        text.remove(0, 1);
-    if (text.isEmpty() || text.startsWith(u'.'))
-        text.prepend(u'0');
-    return text == QLatin1String("0") ? text : sign + text;
-}
-
-void check(intake::RecordSet& rows, const QHash<QString, QSet<QString>>* texts, bool ledger,
-           const QByteArray& input)
-{
-    const qsizetype count = rows.recordCount();
-    const QStringList textFields =
-        ledger ? QStringList{"CONTACONTABIL", "NATINICIAL", "NATFINAL", "NOME_CONPLA"}
-               : QStringList{"TAG",        "CAMPOS",   "CONTA",      "CORRENTE",
-                             "NATINICIAL", "NATFINAL", "NOME_CONPLA"};
-    for (qsizetype row = 0; row < count; ++row) {
-        for (const QString& field : textFields) {
-            const QString value = rows.text(row, field);
-            if (data::fromWin1252(data::toWin1252(value)) != value)
-                fault(QStringLiteral("%1 of row %2 does not survive Windows-1252: %3")
-                          .arg(field)
-                          .arg(row)
-                          .arg(value),
-                      input);
-        }
-        if (!texts)
-            continue;
-        const auto written = [&](const QString& element, const QString& stored, int cut) {
-            for (const QString& text : texts->value(element))
-                if (text.left(cut) == stored)
-                    return true;
-            return false;
-        };
-        const QString account = rows.text(row, ledger ? "CONTACONTABIL" : "CONTA");
-        if (!account.isEmpty() &&
-            !written(QStringLiteral("CONTACONTABIL"), account, ledger ? 18 : 20))
-            fault(QStringLiteral("account code of row %1 is not in the document: %2")
-                      .arg(row)
-                      .arg(account),
+    // INTAKE_FUZZ_TRACE=1 tells what became of each input, to see that the checks bite.
+    static const bool trace = qEnvironmentVariableIsSet("INTAKE_FUZZ_TRACE");
+    if (trace)
+        std::fprintf(stderr, "%s: %s; the other reading: %s\n", qPrintable(d.name),
+                     summary ? qPrintable(QStringLiteral("stored %1").arg(summary->records))
+                             : "refused",
+                     !meaning           ? "unread"
+                     : meaning->refused ? "refuse"
+                                        : qPrintable(QStringLiteral("store %1 in month %2")
+                                                         .arg(meaning->rows.size())
+                                                         .arg(meaning->month)));
+    QList<int> allMonths;
+    for (int m = 1; m <= 14; ++m)
+        allMonths << m;
+    if (!summary) {
+        const Stored s = stored(d, 0);
+        if (s.sentinels != allMonths)
+            fault(QStringLiteral("%1: a refused import changed the stored months").arg(d.name),
                   input);
-        for (const char* nature : {"NATINICIAL", "NATFINAL"}) {
-            const QString stored = rows.text(row, QLatin1String(nature));
-            if (!stored.isEmpty() && !written(QLatin1String(nature), stored, 1))
-                fault(QStringLiteral("%1 of row %2 is not in the document: %3")
-                          .arg(QLatin1String(nature))
-                          .arg(row)
-                          .arg(stored),
-                      input);
-        }
-        for (const char* field :
-             {"SALDOINICIAL", "MOVIMENTOCREDITO", "MOVIMENTODEBITO", "SALDOFINAL"}) {
-            const data::Amount amount = rows.amount(row, QLatin1String(field));
-            if (amount.isEmpty())
-                continue;
-            const QString stored = shortestDecimal(amount.toPlainText());
-            bool found = false;
-            for (const QString& text : texts->value(QLatin1String(field)))
-                found = found || shortestDecimal(text) == stored;
-            if (!found)
-                fault(QStringLiteral("%1 of row %2 is not in the document: %3")
-                          .arg(QLatin1String(field))
-                          .arg(row)
-                          .arg(amount.toPlainText()),
-                      input);
-        }
+        return;
     }
+    const int month = meaning && !meaning->refused ? meaning->month : -1;
+    if (meaning && meaning->refused)
+        fault(QStringLiteral("%1: stored a document that must be refused").arg(d.name), input);
+    if (!meaning) {
+        // Unread by the other parser: only the months around the stored one are checked.
+        const Stored s = stored(d, 0);
+        if (s.sentinels.size() != 13)
+            fault(QStringLiteral("%1: an import changed other months").arg(d.name), input);
+        return;
+    }
+    const Stored s = stored(d, month);
+    QList<int> others = allMonths;
+    others.removeAll(month);
+    if (s.sentinels != others)
+        fault(QStringLiteral("%1: month %2 stored, but the months left are wrong")
+                  .arg(d.name)
+                  .arg(month),
+              input);
+    if (summary->records != meaning->rows.size())
+        fault(QStringLiteral("%1: %2 records counted, the document holds %3")
+                  .arg(d.name)
+                  .arg(summary->records)
+                  .arg(meaning->rows.size()),
+              input);
+    QStringList expected = meaning->rows;
+    QStringList actual = s.rows;
+    expected.sort();
+    actual.sort();
+    if (expected != actual)
+        fault(
+            QStringLiteral("%1: stored rows differ from the document's\nexpected:\n%2\nstored:\n%3")
+                .arg(d.name, expected.join(u'\n'), actual.join(u'\n')),
+            input);
 }
 
 } // namespace
@@ -197,7 +201,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    XMLPlatformUtils::Initialize();
+    xercesc::XMLPlatformUtils::Initialize();
     program = new Program;
     const tools::Installation installation = tools::createInstallation(program->dir.path());
     settings::setProgramFolder(installation.programFolder);
@@ -206,6 +210,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     program->dm->DataModuleCreate();
     program->dm->Conexao->open();
     program->intake = std::make_unique<intake::XmlIntake>(*program->dm);
+    program->ledger = std::make_unique<analysis::Analysis>(analysis::ledgerAnalysis(), *program->dm,
+                                                           *program->intake);
+    program->current = std::make_unique<analysis::Analysis>(analysis::currentAccountAnalysis(),
+                                                            *program->dm, *program->intake);
     program->document = program->dir.filePath(QStringLiteral("fuzz.xml"));
     return 0;
 }
@@ -217,19 +225,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
         std::abort();
     file.close();
-    const auto texts = textsAsXercesReads(input);
 
-    intake::XmlIntake& intake = *program->intake;
-    for (const int mode : {intake::CurrentAccountMode, intake::LedgerMode}) {
-        intake::Load load;
-        try {
-            intake.XMLDoc.load(program->document);
-            load = intake.carregar(program->document, mode);
-        } catch (const ui::Error&) {
-            continue; // refused, with its message
+    bool declares = false;
+    const std::optional<reference::Node> tree = reference::readByXerces(input, declares);
+    for (analysis::Analysis* analysis : {program->ledger.get(), program->current.get()}) {
+        std::optional<Meaning> meaning;
+        if (tree) {
+            meaning = declares ? Meaning{true, 0, {}}
+                               : reference::meaningOf(*tree, analysis->description().loadMode);
         }
-        if (load.accepted)
-            check(*load.records, texts ? &*texts : nullptr, mode == intake::LedgerMode, input);
+        importAndCheck(*analysis, meaning, input);
     }
     return 0;
 }

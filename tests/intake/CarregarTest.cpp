@@ -7,13 +7,14 @@
 
 namespace {
 
+const QByteArray generic = "http://www.tce.sp.gov.br/audesp/xml/generico";
 const QByteArray header = "<Descritor><gen:AnoExercicio>2014</gen:AnoExercicio>"
                           "<gen:MesExercicio>3</gen:MesExercicio></Descritor>";
 
 QByteArray document(const QByteArray& root, const QByteArray& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
-           " xmlns=\"urn:audesp\" xmlns:gen=\"urn:gen\">" + body + "</" + root + ">";
+           " xmlns=\"urn:audesp\" xmlns:gen=\"" + generic + "\">" + body + "</" + root + ">";
 }
 
 QByteArray current(const QByteArray& records, const QByteArray& head = header)
@@ -101,9 +102,9 @@ TEST_F(Carregar, ADocumentOfTheOtherKindIsRefused)
 
 TEST_F(Carregar, TheDocumentElementMatchesInAnyCase)
 {
-    load(document("detalheMovimentoMENSAL", header), 1);
+    load(document("detalheMovimentoMENSAL", header + "<ContasCorrentes/>"), 1);
     EXPECT_EQ(intake->ESTADO_CARGA, 1);
-    load(document("balancetecontabilgeral_14", header), 2);
+    load(document("balancetecontabilgeral_14", header + "<MovimentoMensal/>"), 2);
     EXPECT_EQ(intake->ESTADO_CARGA, 1);
     EXPECT_TRUE(seams.dialogs.shown.empty());
 }
@@ -120,7 +121,8 @@ TEST_F(Carregar, TheFiscalYearMustEqualTheClientsExactly)
         load(document("DetalheMovimentoMensal",
                       "<ContasCorrentes><CCX><Entidade>1</Entidade></CCX></ContasCorrentes>"
                       "<Descritor><gen:AnoExercicio>" +
-                          c.year + "</gen:AnoExercicio></Descritor>"),
+                          c.year +
+                          "</gen:AnoExercicio><gen:MesExercicio>3</gen:MesExercicio></Descritor>"),
              1);
         EXPECT_EQ(intake->ESTADO_CARGA, c.accepted ? 1 : 99) << c.year.toStdString();
         EXPECT_EQ(intake->CdsArq1.recordCount(), 1);
@@ -134,24 +136,75 @@ TEST_F(Carregar, TheFiscalYearMustEqualTheClientsExactly)
     }
 }
 
-TEST_F(Carregar, TheMonthIsTheTextOfTheLastMonthElement)
+// Names are known by namespace and local name, whatever prefix the document chooses; a document
+// without its own year, month or record list is refused, and no month of an earlier document
+// stands in for a missing one.
+TEST_F(Carregar, NamesAreKnownByTheirNamespace)
 {
+    const QByteArray year = "<gen:AnoExercicio>2014</gen:AnoExercicio>";
+    const QByteArray month = "<gen:MesExercicio>3</gen:MesExercicio>";
+    const QByteArray list = "<MovimentoMensal/>";
+    const QString noYear = "Arquivo XML sem o Ano do Exercício (elemento AnoExercicio do "
+                           "namespace http://www.tce.sp.gov.br/audesp/xml/generico)!!!";
+    const QString noMonth = "Arquivo XML sem o Mês do Exercício (elemento MesExercicio do "
+                            "namespace http://www.tce.sp.gov.br/audesp/xml/generico)!!!";
+    const QString noList = "Arquivo XML sem a lista de registros (elemento MovimentoMensal do "
+                           "namespace urn:audesp)!!!";
     const struct {
-        QByteArray head;
-        QString month;
+        QByteArray body;
+        QString result; // the month read, or the warning refusing the document
     } cases[] = {
-        {"<gen:MesExercicio>3</gen:MesExercicio><x><gen:MesExercicio>04</gen:MesExercicio></x>",
-         "04"},
-        {"<GEN:mesexercicio> 5</GEN:mesexercicio>", " 5"},
-        {"<MesExercicio>6</MesExercicio><x:MesExercicio xmlns:x=\"urn:gen\">6</x:MesExercicio>",
-         "before"},
-        {"", "before"},
+        {year + month + list, "3"},
+        {year + "<g:MesExercicio xmlns:g=\"" + generic + "\">5</g:MesExercicio>" + list, "5"},
+        {year + "<MesExercicio xmlns=\"" + generic + "\">6</MesExercicio>" + list, "6"},
+        {year + "<GEN:mesexercicio xmlns:GEN=\"" + generic + "\"> 7</GEN:mesexercicio>" + list,
+         " 7"},
+        {"<a:AnoExercicio xmlns:a=\"" + generic + "\">2014</a:AnoExercicio>" + month +
+             "<b:MovimentoMensal xmlns:b=\"urn:audesp\"/>",
+         "3"},
+        // The same local names in another vocabulary are other elements.
+        {year + "<MesExercicio>6</MesExercicio>" + list, noMonth},
+        {year + "<gen:MesExercicio xmlns:gen=\"urn:gen\">6</gen:MesExercicio>" + list, noMonth},
+        {"<AnoExercicio>2014</AnoExercicio>" + month + list, noYear},
+        {year + month + "<b:MovimentoMensal xmlns:b=\"" + generic + "\"/>", noList},
+        {year + month + "<MovimentoMensal xmlns=\"\"/>", noList},
+        {year + month, noList},
     };
     for (const auto& c : cases) {
-        intake->MES_XML = "before";
-        load(ledger("", c.head), 2);
-        EXPECT_EQ(intake->MES_XML, c.month) << c.head.toStdString();
+        seams.dialogs.shown.clear();
+        intake->MES_XML = "1"; // what an earlier document left
+        load(document("BalanceteContabilGeral", c.body), 2);
+        const bool accepted = intake->ESTADO_CARGA == 1;
+        EXPECT_EQ(accepted ? intake->MES_XML : seams.dialogs.texts().join('|'), c.result)
+            << c.body.toStdString();
+        if (!accepted)
+            EXPECT_NE(intake->MES_XML, "1");
     }
+
+    // A prefix no declaration binds is not well formed.
+    EXPECT_EQ(outcome(document("BalanceteContabilGeral", "\n<x:MovimentoMensal/>"), 2),
+              "Arquivo XML mal formado!\rLINHA:3\rCOLUNA:2\rCAUSA DO ERRO:prefixo 'x' sem "
+              "namespace declarado");
+}
+
+// Tags and field names are stored as the vocabulary knows them, and namespace declarations are
+// no values: a document that writes the same records under other prefixes gets the same keys.
+TEST_F(Carregar, KeysDoNotDependOnPrefixes)
+{
+    const QByteArray plain = "<CCX><gen:UO>7</gen:UO><FonteRecursos>01</FonteRecursos>"
+                             "<SaldoInicial>1.00</SaldoInicial></CCX>";
+    const QByteArray prefixed = "<c:CCX xmlns:c=\"urn:audesp\"><g:UO xmlns:g=\"" + generic +
+                                "\">7</g:UO><c:FonteRecursos>01</c:FonteRecursos>"
+                                "<c:SaldoInicial>1.00</c:SaldoInicial></c:CCX>";
+    QStringList rows;
+    for (const QByteArray& record : {plain, prefixed}) {
+        load(current(record), 1);
+        ASSERT_EQ(intake->CdsArq1.recordCount(), 1);
+        rows << cur(0, "TAG") + "|" + cur(0, "CAMPOS") + "|" + cur(0, "CORRENTE") + "|" +
+                    cur(0, "SALDOINICIAL");
+    }
+    EXPECT_EQ(rows[0], "CCX|  gen:UO  FonteRecursos  |   07    1      |1.00");
+    EXPECT_EQ(rows[1], rows[0]);
 }
 
 TEST_F(Carregar, TheCurrentAccountKeyKeepsItsBlanks)
@@ -185,39 +238,126 @@ TEST_F(Carregar, TheCurrentAccountKeyKeepsItsBlanks)
     EXPECT_EQ(cur(0, "CONTA"), "1234");
 }
 
-TEST(NormalForm, IdentifyingValuesByName)
+TEST(NormalForm, IdentifyingValuesByNamespaceAndName)
 {
+    using intake::Vocabulary;
     const struct {
+        Vocabulary vocabulary;
         const char* name;
         QString text;
-        QString normal;
+        std::optional<QString> normal;
     } cases[] = {
-        {"GEN:ORGAO", " 7 ", "07"},
-        {"GEN:UE", "123", "123"},
-        {"MES", "3", "03"},
-        {"ENTIDADE", "0012", "12"},
-        {"FONTERECURSOS", "001", "1"},
-        {"PROGRAMA", "12", "0012"},
-        {"ACAO", " 1", "0001"},
-        {"CODIGOAPLICACAO", " 110 ", "110000"},
-        {"CODIGOAPLICACAO", "1100000", "1100000"},
-        {"CREDOR", " 0x ", " 0x "},
+        {Vocabulary::Generic, "ORGAO", " 7 ", "07"},
+        {Vocabulary::Generic, "UE", "123", "123"},
+        {Vocabulary::Document, "MES", "3", "03"},
+        {Vocabulary::Document, "ENTIDADE", "0012", "12"},
+        {Vocabulary::Document, "FONTERECURSOS", "001", "1"},
+        {Vocabulary::Document, "PROGRAMA", "12", "0012"},
+        {Vocabulary::Document, "ACAO", " 1", "0001"},
+        {Vocabulary::Document, "CODIGOAPLICACAO", " 110 ", "110000"},
+        {Vocabulary::Document, "CODIGOAPLICACAO", "1100000", "1100000"},
+        {Vocabulary::Document, "CREDOR", " 0x ", " 0x "},
+        // Only the vocabulary that defines a name gives it its form.
+        {Vocabulary::Document, "ORGAO", " 7 ", " 7 "},
+        {Vocabulary::Other, "PROGRAMA", "12", "12"},
+        {Vocabulary::Document, "PROGRAMA", "1a", std::nullopt},
+        {Vocabulary::Document, "FONTERECURSOS", "3.0", std::nullopt},
+        {Vocabulary::Document, "ENTIDADE", "", std::nullopt},
+        // Blanks as XML has them, ASCII digits only.
+        {Vocabulary::Document, "PROGRAMA", "\t+12\n", "0012"},
+        {Vocabulary::Document, "FONTERECURSOS", QStringLiteral("\u00A01"), std::nullopt},
+        {Vocabulary::Document, "FONTERECURSOS", QStringLiteral("\u0661"), std::nullopt},
+        {Vocabulary::Document, "CODIGOAPLICACAO", QStringLiteral("\u00A0110"), "\u00A011000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(intake::normalForm(c.name, c.text), c.normal) << c.name;
-    EXPECT_THROW(intake::normalForm("PROGRAMA", "1a"), ui::ConversionError);
-    EXPECT_THROW(intake::normalForm("ENTIDADE", ""), ui::ConversionError);
+        EXPECT_EQ(intake::normalForm(c.vocabulary, c.name, c.text), c.normal) << c.name;
 }
 
-TEST_F(Carregar, KeysLongerThanTheFieldAreCutAndMayMeet)
+// What the document writes is stored as it is or the document is refused, with line, field and
+// value, whether it was validated or not: nothing is cut, merged or picked.
+TEST_F(Carregar, ValuesAreStoredExactlyOrTheDocumentIsRefused)
 {
-    const QByteArray longText(250, 'x');
-    load(current("<CC><Credor>" + longText + "1</Credor></CC><CC><Credor>" + longText +
-                 "2</Credor></CC>"),
-         1);
-    ASSERT_EQ(intake->CdsArq1.recordCount(), 2);
-    EXPECT_EQ(cur(0, "CORRENTE").size(), 200);
-    EXPECT_EQ(cur(0, "CORRENTE"), cur(1, "CORRENTE"));
+    const auto withValue = [](QList<QByteArray> record, int at, const QByteArray& value) {
+        record[at] = record[at].left(record[at].indexOf('=') + 1) + value;
+        return ledgerRecord(record);
+    };
+    QList<QByteArray> noFinal = complete;
+    noFinal.removeAt(6);
+    const QByteArray c70(70, 'C');
+    const QByteArray x250(250, 'x');
+    const struct {
+        QByteArray bytes;
+        int Num;
+        QString refusal;
+    } cases[] = {
+        // Natures are one letter.
+        {current("\n<CC><NatInicial>DD</NatInicial></CC>"), 1,
+         "Valor inválido na linha 3, campo NatInicial: DD (a natureza do saldo é uma única "
+         "letra)."},
+        {current("\n<CC><NatFinal>Débito</NatFinal></CC>"), 1,
+         "Valor inválido na linha 3, campo NatFinal: Débito (a natureza do saldo é uma única "
+         "letra)."},
+        {ledger("\n" + withValue(complete, 3, " D ")), 2,
+         "Valor inválido na linha 3, campo NatInicial:  D  (a natureza do saldo é uma única "
+         "letra)."},
+        // Texts longer than their columns.
+        {ledger("\n" + withValue(complete, 0, "1111101001234567890123")), 2,
+         "Valor inválido na linha 3, campo ContaContabil: 1111101001234567890123 (22 caracteres; "
+         "o banco de dados de análise guarda até 20)."},
+        {current("\n<CC><ContaContabil>111110100123456789012</ContaContabil></CC>"), 1,
+         "Valor inválido na linha 3, campo ContaContabil: 111110100123456789012 (21 caracteres; "
+         "o banco de dados de análise guarda até 20)."},
+        {current("\n<CC><Credor>" + x250 + "</Credor></CC>"), 1,
+         "Valor inválido na linha 3, campo CORRENTE (registro CC): " + QString(3, u' ') +
+             QString(147, u'x') +
+             "… (256 caracteres; o banco de dados de análise guarda até 200)."},
+        {current("\n<" + c70 + "><Credor>1</Credor></" + c70 + ">"), 1,
+         "Valor inválido na linha 3, campo " + c70 + ": " + c70 +
+             " (70 caracteres; o banco de dados de análise guarda até 60)."},
+        // Each value comes from one element.
+        {current("\n<CC><SaldoFinal>1.00</SaldoFinal>\n<SaldoFinal>2.00</SaldoFinal></CC>"), 1,
+         "Elemento repetido na linha 4, campo SaldoFinal: 2.00 (já informado na linha 3)."},
+        {ledger("\n" + withValue(complete, 1, "1</EntidadeCTB><EntidadeCTB>2")), 2,
+         "Elemento repetido na linha 3, campo EntidadeCTB: 2 (já informado na linha 3)."},
+        {current("", "<Descritor><gen:AnoExercicio>2014</gen:AnoExercicio>\n<gen:MesExercicio>3"
+                     "</gen:MesExercicio><gen:MesExercicio>4</gen:MesExercicio></Descritor>"),
+         1, "Elemento repetido na linha 3, campo gen:MesExercicio: 4 (já informado na linha 3)."},
+        // A ledger record holds all eight values.
+        {ledger("\n" + ledgerRecord(noFinal) + ledgerRecord(complete)), 2,
+         "Registro incompleto na linha 3, registro MovimentoContabil: falta o valor de "
+         "SaldoFinal."},
+        {ledger("\n" + withValue(complete, 6, "")), 2,
+         "Registro incompleto na linha 3, registro MovimentoContabil: falta o valor de "
+         "SaldoFinal."},
+        {ledger("\n" + withValue(complete, 6, "<Valor>1</Valor>")), 2,
+         "O elemento SaldoFinal na linha 3 contém outros elementos, e não um valor."},
+        // Integers, with the place.
+        {ledger("\n" + withValue(complete, 1, "3.0")), 2,
+         "Valor inválido na linha 3, campo EntidadeCTB: 3.0 (não é um número inteiro)."},
+        {ledger("\n" + withValue(complete, 1, "99999999999")), 2,
+         "Valor inválido na linha 3, campo EntidadeCTB: 99999999999 (número inteiro fora do "
+         "limite)."},
+        {current("\n<CC><FonteRecursos>3.0</FonteRecursos></CC>"), 1,
+         "Valor inválido na linha 3, campo FonteRecursos: 3.0 (não é um número inteiro)."},
+        {current("\n<CC><EntidadeCTB>12A</EntidadeCTB></CC>"), 1,
+         "Valor inválido na linha 3, campo EntidadeCTB: 12A (não é um número inteiro)."},
+        {current("", "<Descritor><gen:AnoExercicio>2014</gen:AnoExercicio>\n<gen:MesExercicio>3.0"
+                     "</gen:MesExercicio></Descritor>"),
+         1, "Valor inválido na linha 3, campo gen:MesExercicio: 3.0 (não é um número inteiro)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome(c.bytes, c.Num), c.refusal) << c.bytes.toStdString();
+        EXPECT_EQ(seams.waits.open, 0);
+        EXPECT_EQ(intake->ESTADO_CARGA, 1);
+    }
+
+    // Exact values of any length that fit their columns are stored whole.
+    QList<QByteArray> wide = complete;
+    wide[0] = "ContaContabil=11111010012345678901";
+    wide[1] = "EntidadeCTB=000000000000000012345";
+    load(ledger(ledgerRecord(wide)), 2);
+    EXPECT_EQ(led(0, "CONTACONTABIL"), "11111010012345678901");
+    EXPECT_EQ(led(0, "ENTIDADE"), "12345");
 }
 
 TEST_F(Carregar, EntityAndAccountCarryOverOnlyInContaContabilFiles)
@@ -248,7 +388,8 @@ TEST_F(Carregar, EntityAndAccountCarryOverOnlyInContaContabilFiles)
 TEST_F(Carregar, ClosingPeriodRecordsLoseTheirSuffixAndTakeTheDocumentsMonth)
 {
     load(document("DetalheMovimentoMensal_14",
-                  "<Descritor><gen:MesExercicio>14</gen:MesExercicio></Descritor>"
+                  "<Descritor><gen:AnoExercicio>2014</gen:AnoExercicio>"
+                  "<gen:MesExercicio>14</gen:MesExercicio></Descritor>"
                   "<ContasCorrentes_14><CCFonteRecursos_14><Mes>3</Mes></CCFonteRecursos_14>"
                   "<CCX_13><Mes>3</Mes></CCX_13></ContasCorrentes_14>"
                   "<ContasCorrentes_13><CCY><Mes>3</Mes></CCY></ContasCorrentes_13>"),
@@ -257,21 +398,6 @@ TEST_F(Carregar, ClosingPeriodRecordsLoseTheirSuffixAndTakeTheDocumentsMonth)
     EXPECT_EQ(cur(0, "TAG"), "CCFonteRecursos");
     EXPECT_EQ(cur(0, "MES"), "14");
     EXPECT_EQ(cur(1, "TAG"), "CCX_13");
-}
-
-TEST_F(Carregar, AccountCodesAndEntitiesAreCutToTheirFields)
-{
-    const QByteArray code25 = "1111101001234567890123456";
-    load(current("<CC><ContaContabil>" + code25 + "</ContaContabil></CC>"), 1);
-    EXPECT_EQ(cur(0, "CONTA"), code25.left(20));
-    EXPECT_EQ(cur(0, "NOME_CONPLA"), ""); // longer than any code of the chart: no title
-
-    QList<QByteArray> record = complete;
-    record[0] = "ContaContabil=" + code25;
-    record[1] = "EntidadeCTB=000000000000000012345"; // 18 characters: ...012
-    load(ledger(ledgerRecord(record)), 2);
-    EXPECT_EQ(led(0, "CONTACONTABIL"), code25.left(18));
-    EXPECT_EQ(led(0, "ENTIDADE"), "12");
 }
 
 TEST_F(Carregar, RowsCarryTheirAccountTitleAndNoSituation)
@@ -293,77 +419,6 @@ TEST_F(Carregar, RowsCarryTheirAccountTitleAndNoSituation)
     EXPECT_EQ(led(0, "SITUACAO"), "");
 }
 
-TEST_F(Carregar, AnIncompleteLedgerRecordMergesIntoTheNext)
-{
-    QList<QByteArray> first = complete;
-    first.removeAt(6); // no final balance
-    load(ledger(ledgerRecord(first) +
-                ledgerRecord({"ContaContabil=111110600", "SaldoFinal=5.00", "NatFinal=C"})),
-         2);
-    ASSERT_EQ(intake->CdsArqContabil.recordCount(), 1);
-    QStringList row;
-    for (const char* f :
-         {"ENTIDADE", "CONTACONTABIL", "NATINICIAL", "SALDOINICIAL", "MOVIMENTODEBITO",
-          "MOVIMENTOCREDITO", "SALDOFINAL", "NATFINAL", "NOME_CONPLA"})
-        row << led(0, f);
-    EXPECT_EQ(row.join('|'), "1|111110600|D|10.00|1.00|2.00|5.00|C|APLICAÇÕES FINANCEIRAS DE "
-                             "LIQUIDEZ IMEDIATA");
-    EXPECT_TRUE(intake->REGISTRO_COMPLETO);
-    EXPECT_EQ(seams.waits.texts.count("Movimento Mensal..."), 1);
-}
-
-TEST_F(Carregar, ARowStillOpenAtTheEndIsAddedWithoutTitleWhenItHoldsAnything)
-{
-    QList<QByteArray> open = complete;
-    open.removeAt(6);
-    load(ledger(ledgerRecord(complete) + ledgerRecord(open)), 2);
-    EXPECT_FALSE(intake->REGISTRO_COMPLETO);
-    ASSERT_EQ(intake->CdsArqContabil.recordCount(), 2);
-    EXPECT_EQ(led(1, "SALDOINICIAL") + "|" + led(1, "SALDOFINAL") + "|" + led(1, "NOME_CONPLA"),
-              "10.00||");
-
-    load(ledger(ledgerRecord(complete) + ledgerRecord({"Outro=1"})), 2);
-    EXPECT_EQ(intake->CdsArqContabil.recordCount(), 1);
-}
-
-TEST_F(Carregar, ValuesThatCannotBeReadStopTheLoadAndKeepEarlierRows)
-{
-    QList<QByteArray> emptyBalance = complete;
-    emptyBalance[6] = "SaldoFinal=";
-    QList<QByteArray> nested = complete;
-    nested[6] = "SaldoFinal=<Valor>1</Valor>";
-    const QByteArray good = "<CC><Entidade>1</Entidade></CC>";
-    const struct {
-        QByteArray bytes;
-        int Num;
-        QString message;
-        qsizetype rows;
-    } cases[] = {
-        {current(good + "<CC><EntidadeCTB>12A</EntidadeCTB></CC>"), 1,
-         "'12A' is not a valid integer value", 1},
-        {current(good + "<CC><Programa>doze</Programa></CC>"), 1,
-         "'doze' is not a valid integer value", 1},
-        {current(good + good, "<Descritor><gen:MesExercicio>mar</gen:MesExercicio></Descritor>"), 1,
-         "'mar' is not a valid integer value", 0},
-        {ledger(ledgerRecord(complete) + ledgerRecord(emptyBalance)), 2,
-         "O elemento \"SaldoFinal\" não contém um único texto", 1},
-        {ledger(ledgerRecord(complete) + ledgerRecord(nested)), 2,
-         "O elemento \"SaldoFinal\" não contém um único texto", 1},
-    };
-    for (const auto& c : cases) {
-        try {
-            load(c.bytes, c.Num);
-            ADD_FAILURE() << c.bytes.toStdString();
-        } catch (const ui::Error& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-        EXPECT_EQ(seams.waits.open, 0);
-        EXPECT_EQ(intake->ESTADO_CARGA, 1);
-        intake::RecordSet& target = c.Num == 1 ? intake->CdsArq1 : intake->CdsArqContabil;
-        EXPECT_EQ(target.recordCount(), c.rows) << c.bytes.toStdString();
-    }
-}
-
 TEST_F(Carregar, ADocumentWithoutRecordsLoadsEmpty)
 {
     for (int Num : {1, 2}) {
@@ -383,33 +438,22 @@ TEST_F(Carregar, TheWaitWindowTellsEachStep)
     EXPECT_EQ(seams.waits.open, 0);
 }
 
-// Recursion depth would follow the document's; the walk does not recurse.
-TEST_F(Carregar, ADeeplyNestedDocumentDoesNotExhaustTheStack)
-{
-    constexpr int depth = 200'000;
-    const QByteArray deep =
-        QByteArray("<d>").repeated(depth) + "1" + QByteArray("</d>").repeated(depth);
-    load(current("<CC>" + deep + "</CC>"), 1);
-    ASSERT_EQ(intake->CdsArq1.recordCount(), 1);
-    EXPECT_EQ(cur(0, "CAMPOS").size(), 200);
-    load(ledger("<MovimentoContabil>" + deep + "</MovimentoContabil>"), 2);
-    EXPECT_EQ(intake->CdsArqContabil.recordCount(), 0);
-}
-
 // The DTD would declare the year; it is never read, and the entity is refused, not kept.
 TEST_F(Carregar, AnExternalDtdIsNotReadAndItsEntitiesAreRefused)
 {
     file("<!ENTITY ano \"2014\">", "year.dtd");
     try {
         load("<!DOCTYPE DetalheMovimentoMensal SYSTEM \"year.dtd\">\n"
-             "<DetalheMovimentoMensal xmlns:gen=\"urn:gen\"><Descritor>"
-             "<gen:AnoExercicio>&ano;</gen:AnoExercicio></Descritor></DetalheMovimentoMensal>",
+             "<DetalheMovimentoMensal xmlns:gen=\"" +
+                 generic +
+                 "\"><Descritor>"
+                 "<gen:AnoExercicio>&ano;</gen:AnoExercicio></Descritor></DetalheMovimentoMensal>",
              1);
         ADD_FAILURE();
     } catch (const ui::Error& e) {
-        EXPECT_EQ(e.message(), "Arquivo XML recusado: referência à entidade &ano; na linha 2. Só "
-                               "são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; "
-                               "&apos;).");
+        EXPECT_EQ(e.message(), "Arquivo XML recusado!\rLINHA:2\rCOLUNA:111\rCAUSA DO "
+                               "ERRO:referência à entidade &ano;, e só são aceitas as entidades "
+                               "próprias do XML (&amp; &lt; &gt; &quot; &apos;)");
     }
     EXPECT_TRUE(seams.dialogs.shown.empty());
     EXPECT_EQ(seams.waits.open, 0);
@@ -427,6 +471,7 @@ TEST_F(Carregar, GeneratedDocumentsLoadInEveryEncoding)
             options.month = 14;
             options.records = 40;
             options.encoding = encoding;
+            SCOPED_TRACE(encoding.toStdString() + (Num == 1 ? " current" : " ledger"));
             load(tools::generateDocument(options), Num);
             intake::RecordSet& target = Num == 1 ? intake->CdsArq1 : intake->CdsArqContabil;
             ASSERT_EQ(target.recordCount(), 40) << encoding.toStdString();
@@ -556,9 +601,6 @@ TEST_F(Carregar, RecordsInsideRecordsAreReadUpToALimit)
     EXPECT_EQ(outcome(current("\n" + chain(limit + 1, "ContasCorrentes", "CC")), 1),
               "Arquivo XML recusado: registro dentro de registro em mais de 8 níveis na linha 3 "
               "(elemento CC).");
-    EXPECT_EQ(outcome(ledger(chain(5000, "MovimentoMensal", "MovimentoContabil")), 2),
-              "Arquivo XML recusado: registro dentro de registro em mais de 8 níveis na linha 2 "
-              "(elemento MovimentoContabil).");
     EXPECT_EQ(seams.waits.open, 0);
 
     // Siblings are not nested: many records at one level load.
@@ -571,16 +613,45 @@ TEST_F(Carregar, RecordsInsideRecordsAreReadUpToALimit)
 // the line.
 TEST_F(Carregar, RowsRememberTheirRecordElement)
 {
-    QList<QByteArray> open = complete;
-    open.removeAt(6);
-    load(ledger(ledgerRecord(complete) + "\n" + ledgerRecord(open) + "\n" +
-                ledgerRecord({"SaldoFinal=1", "NatFinal=C"})),
-         2);
+    load(ledger(ledgerRecord(complete) + "\n\n" + ledgerRecord(complete)), 2);
     ASSERT_EQ(intake->CdsArqContabil.recordCount(), 2);
-    const intake::XmlDocument& doc = intake->XMLDoc;
-    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArqContabil.source(0))), 2);
-    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArqContabil.source(1))), 4); // completed there
+    EXPECT_EQ(intake->CdsArqContabil.source(0), 2);
+    EXPECT_EQ(intake->CdsArqContabil.source(1), 4);
 
     load(current("<CC><Credor>1</Credor></CC>\n<CC><Credor>2</Credor></CC>"), 1);
-    EXPECT_EQ(doc.lineOf(doc.elementAt(intake->CdsArq1.source(1))), 3);
+    EXPECT_EQ(intake->CdsArq1.source(1), 3);
+}
+
+// A value is the element's character data however the document writes it: CDATA sections,
+// comments and processing instructions inside it change nothing, in either mode.
+TEST_F(Carregar, AValueIsItsCharacterData)
+{
+    const auto rows = [&](const QByteArray& bytes, int Num) {
+        load(bytes, Num);
+        intake::RecordSet& set = Num == 1 ? intake->CdsArq1 : intake->CdsArqContabil;
+        QStringList all;
+        for (qsizetype r = 0; r < set.recordCount(); ++r)
+            for (const intake::FieldDef& f :
+                 Num == 1 ? intake::currentAccountLayout() : intake::ledgerLayout())
+                all << set.text(r, f.name);
+        return all.join('|') + "|" + intake->MES_XML;
+    };
+    const QByteArray month = "<Descritor><gen:AnoExercicio>2<!-- -->014</gen:AnoExercicio>"
+                             "<gen:MesExercicio><![CDATA[3]]></gen:MesExercicio></Descritor>";
+    const QByteArray plain = "<CC><FonteRecursos>02</FonteRecursos><Credor>Ação</Credor>"
+                             "<SaldoInicial>12.50</SaldoInicial><NatInicial>D</NatInicial></CC>";
+    const QByteArray split = "<CC><FonteRecursos><![CDATA[02]]></FonteRecursos>"
+                             "<Credor>A<?x y?>ção</Credor><SaldoInicial>1<!--x-->2<![CDATA[.5]]>"
+                             "0</SaldoInicial><NatInicial><![CDATA[D]]></NatInicial></CC>";
+    EXPECT_EQ(rows(current(split, month), 1), rows(current(plain), 1));
+    EXPECT_TRUE(rows(current(plain), 1).contains("|   2    Ação   "))
+        << rows(current(plain), 1).toStdString();
+
+    QList<QByteArray> splitLedger = complete;
+    splitLedger[0] = "ContaContabil=<![CDATA[111110100]]>";
+    splitLedger[1] = "EntidadeCTB=<!-- -->1";
+    splitLedger[2] = "SaldoInicial=1<!--x-->0.00";
+    splitLedger[7] = "NatFinal=<![CDATA[D]]>";
+    EXPECT_EQ(rows(ledger(ledgerRecord(splitLedger), month), 2),
+              rows(ledger(ledgerRecord(complete)), 2));
 }

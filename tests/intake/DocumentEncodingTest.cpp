@@ -1,11 +1,12 @@
 #include "intake/DocumentEncoding.h"
 
+#include "intake/DocumentReading.h"
+#include "support/QStringPrinter.h"
 #include "ui/Errors.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
-using intake::decodeToUtf8;
 using intake::detectEncoding;
 using intake::inspectDocumentStart;
 
@@ -21,11 +22,7 @@ QByteArray encoded(QStringView text, const char* encoding)
 QString readAs(const QByteArray& bytes)
 {
     try {
-        const intake::DocumentStart start = inspectDocumentStart(bytes);
-        const QString refusal = intake::refusalOf(start);
-        if (!refusal.isEmpty())
-            return refusal;
-        return QString::fromUtf8(decodeToUtf8(bytes, start.encoding));
+        return QString::fromUtf8(intake::readDocumentText(bytes));
     } catch (const ui::Error& e) {
         return e.message();
     }
@@ -125,6 +122,9 @@ TEST(DocumentEncoding, BytesAndCharactersXmlDoesNotAllowAreRefusedWithTheirPlace
         {"<a>\r<b>\x01</b></a>",
          "Arquivo XML mal formado!\rLINHA:2\rCOLUNA:4\rCAUSA DO ERRO:caractere não permitido em "
          "XML (U+0001)"},
+        {"<a>\r<b/>\n<c>\r\n<d>\x01</d></c></a>",
+         "Arquivo XML mal formado!\rLINHA:4\rCOLUNA:4\rCAUSA DO ERRO:caractere não permitido em "
+         "XML (U+0001)"},
         {"<a>\xEF\xBF\xBF</a>",
          "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:4\rCAUSA DO ERRO:caractere não permitido em "
          "XML (U+FFFF)"},
@@ -201,4 +201,122 @@ TEST(DocumentEncoding, DeclarationsOfEntitiesOrAttributeDefaultsAreRefused)
               "Arquivo XML recusado: o DOCTYPE declara <!ATTLIST na linha 2. Os arquivos do "
               "AUDESP não declaram entidades nem atributos.");
     EXPECT_EQ(intake::refusalOf(inspectDocumentStart(cases[6].bytes)), "");
+}
+
+// Depth, attribute counts and value lengths far beyond any AUDESP document are refused while
+// the document is read, at the place they pass the bound, without repeating what is too long.
+TEST(DocumentReading, HostileShapesAreRefusedWhereTheyPassTheirBound)
+{
+    const QByteArray tooDeep = QByteArray("<a>").repeated(1'000'000);
+    QByteArray manyAttributes = "<a";
+    for (int i = 0; i < 1'000'000; ++i)
+        manyAttributes += " x" + QByteArray::number(i) + "=''";
+    const QByteArray longText = "<a>\n<b>" + QByteArray(100'000, 'v') + "</b></a>";
+    const QByteArray longUtf8 = "<a>" + QString(10'001, QChar(0x00E7)).toUtf8() + "</a>";
+    const QByteArray longValue = "<a x=\"" + QByteArray(100'000, 'v') + "\"/>";
+    const QByteArray longName = "<" + QByteArray(100'000, 'n') + "/>";
+    const QByteArray longCdata =
+        "<a><![CDATA[" + QByteArray(5'000, 'v') + "]]>" + QByteArray(5'001, 'v') + "</a>";
+    const QString refused = "Arquivo XML recusado!\rLINHA:%1\rCOLUNA:%2\rCAUSA DO ERRO:%3";
+    const struct {
+        QByteArray bytes;
+        QString result; // the refusal; empty when read
+    } cases[] = {
+        {tooDeep, refused.arg(1).arg(302).arg("mais de 100 níveis de elementos, um dentro do "
+                                              "outro")},
+        {manyAttributes, refused.arg(1).arg(694).arg("o elemento a tem mais de 100 atributos")},
+        {longText, refused.arg(2).arg(10'004).arg("um texto com mais de 10000 caracteres no "
+                                                  "elemento b")},
+        {longUtf8, refused.arg(1).arg(10'004).arg("um texto com mais de 10000 caracteres no "
+                                                  "elemento a")},
+        {longValue, refused.arg(1).arg(10'007).arg("um valor de atributo com mais de 10000 "
+                                                   "caracteres no elemento a")},
+        {longName, refused.arg(1).arg(10'002).arg("um nome com mais de 10000 caracteres")},
+        {longCdata, refused.arg(1).arg(10'016).arg("um texto com mais de 10000 caracteres no "
+                                                   "elemento a")},
+        // At the bounds, and what is not bounded.
+        {QByteArray("<a>").repeated(100) + QByteArray("</a>").repeated(100), ""},
+        {manyAttributes.left(manyAttributes.indexOf(" x100=")) + "/>", ""},
+        {"<a>" + QByteArray(10'000, 'v') + "</a><!--" + QByteArray(100'000, 'c') + "-->", ""},
+    };
+    for (const auto& c : cases) {
+        const QString result = readAs(c.bytes);
+        if (c.result.isEmpty()) {
+            EXPECT_EQ(result.size(), QString::fromUtf8(c.bytes).size());
+            continue;
+        }
+        EXPECT_EQ(result, c.result) << c.bytes.left(60).toStdString();
+    }
+}
+
+// The loader's parser would let these pass where the validator's does not, and the walk would
+// read only the first of two document elements: both readers refuse them as they read.
+TEST(DocumentReading, WhatIsNotXmlIsRefusedByBothReaders)
+{
+    const QString malformed = "Arquivo XML mal formado!\rLINHA:%1\rCOLUNA:%2\rCAUSA DO ERRO:%3";
+    const struct {
+        QByteArray bytes;
+        QString result; // empty: read
+    } cases[] = {
+        {"<a/>\n<a/>", malformed.arg(2).arg(2).arg("um segundo elemento raiz")},
+        {"<a></a>\nx", malformed.arg(2).arg(1).arg("texto fora do elemento raiz")},
+        {"x<a/>", malformed.arg(1).arg(1).arg("texto fora do elemento raiz")},
+        {"<a/><![CDATA[x]]>", malformed.arg(1).arg(7).arg("seção CDATA fora do elemento raiz")},
+        {"<a><!DOCTYPE a></a>", malformed.arg(1).arg(6).arg("declaração fora do lugar do DOCTYPE")},
+        {"<a x='1<2'/>", malformed.arg(1).arg(8).arg("o caractere < num valor de atributo")},
+        {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>",
+         malformed.arg(1).arg(37).arg("declaração XML mal formada")},
+        {"<?xml encd=\"UTF-8\"?><a/>", malformed.arg(1).arg(20).arg("declaração XML mal formada")},
+        {" <?xml version=\"1.0\"?><a/>",
+         malformed.arg(1).arg(7).arg("declaração XML fora do início do arquivo")},
+        // What XML allows around the document element.
+        {"<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<!-- c -->\n"
+         "<!DOCTYPE a [<!ELEMENT a ANY>]>\n<?xml-stylesheet href='x'?><a/>\n<!-- c --><?p?>\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const QString result = readAs(c.bytes);
+        EXPECT_EQ(c.result.isEmpty() && !result.startsWith("Arquivo") ? QString() : result,
+                  c.result)
+            << c.bytes.toStdString();
+    }
+}
+
+// The validator reads a document in chunks and the loader whole: both get the same text and
+// the same fault at the same place, however the chunks fall.
+TEST(DocumentReading, ChunksReadAsTheWholeReads)
+{
+    const QString text = QStringLiteral("<a>\r\n<b x='Ł\r\n1'>Ação 😀</b>\r<c><![CDATA[]]]]></c>\n"
+                                        "</a>");
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"%1\"?>\n";
+    const auto in = [&](const char* encoding, const QString& body) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(encoder(QString::fromLatin1(decl).arg(QLatin1String(encoding)) + body));
+    };
+    const QByteArray documents[] = {
+        text.toUtf8(),
+        "\xEF\xBB\xBF" + text.toUtf8(),
+        in("UTF-16", text),
+        in("UTF-32", text),
+        in("ISO-8859-2", QString(text).remove(QStringLiteral("😀"))),
+        text.toUtf8().replace("Ação", "A\xC3\xA7\xC3"), // a sequence cut short
+        text.toUtf8().replace("1'", "\x01'"),
+        in("windows-1252", QStringLiteral("<a>\n x\u0081</a>")), // a byte the page lacks
+        "<a>" + QByteArray("<b>").repeated(101),
+    };
+    for (const QByteArray& bytes : documents) {
+        const QString whole = readAs(bytes);
+        for (const qsizetype chunk : {1, 2, 3, 5, 64}) {
+            intake::DocumentReader reader(intake::inspectDocumentStart(bytes).encoding);
+            QByteArray read;
+            bool ok = true;
+            for (qsizetype at = 0; ok && at < bytes.size(); at += chunk)
+                ok = reader.read(QByteArrayView(bytes).sliced(at, qMin(chunk, bytes.size() - at)),
+                                 at + chunk >= bytes.size(), read);
+            EXPECT_EQ(ok ? QString::fromUtf8(read) : reader.fault()->message(), whole)
+                << chunk << " " << bytes.toHex().left(80).toStdString();
+            if (!ok)
+                EXPECT_TRUE(whole.endsWith(reader.fault()->cause));
+        }
+    }
 }

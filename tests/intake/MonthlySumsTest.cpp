@@ -1,11 +1,8 @@
 #include "intake/MonthlySums.h"
 
-#include "TempFiles.h"
 #include "intake/RecordSet.h"
-#include "intake/XmlDocument.h"
 #include "support/QStringPrinter.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using data::Amount;
@@ -92,30 +89,19 @@ TEST(MonthlySums, AKeysSumMustStayWithinTheColumn)
         EXPECT_EQ(overflowOf(c.rows), c.overflow) << c.rows.size();
 }
 
-TEST(MonthlySums, TheRefusalNamesTheElementAsWrittenAndItsLine)
+// Found once the document is gone: the refusal names the line of the row's record.
+TEST(MonthlySums, TheRefusalNamesTheRecordsLine)
 {
-    QTemporaryDir dir;
-    intake::XmlDocument doc;
-    doc.load(writeFile(dir.filePath("d.xml"),
-                       "<M>\n<R>\n<SaldoFinal>99999999999999.99</SaldoFinal></R>\n"
-                       "<R><Conta>1</Conta>\n\n<saldofinal>0099999999999999.99</saldofinal>"
-                       "</R></M>"));
     RecordSet set(intake::ledgerLayout());
     set.recreate();
-    for (const pugi::xml_node record :
-         {doc.documentElement().first_child(), doc.documentElement().last_child()}) {
+    for (const qint64 line : {2, 4}) {
         set.append();
         set.setAmount("SALDOFINAL", Amount::fromCents(schemaMax));
-        set.setSource(doc.offsetOf(record));
+        set.setSource(line);
         set.post();
     }
-    EXPECT_EQ(intake::sumOverflowMessage(doc, set, {1, "SALDOFINAL", Amount::fromCents(schemaMax)}),
-              "Valor inválido na linha 6, campo saldofinal: 0099999999999999.99 (somado aos "
-              "demais valores desse campo da mesma conta no mês, ultrapassa o limite de "
+    EXPECT_EQ(intake::sumOverflowMessage(set, {1, "SALDOFINAL", Amount::fromCents(schemaMax)}),
+              "Valor inválido no registro da linha 4, campo SALDOFINAL: 99999999999999.99 (somado "
+              "aos demais valores desse campo da mesma conta no mês, ultrapassa o limite de "
               "NUMERIC(18,2)).");
-    // Rows whose document is gone are still refused, with what they hold.
-    doc.load(writeFile(dir.filePath("e.xml"), "<other/>"));
-    EXPECT_EQ(intake::sumOverflowMessage(doc, set, {1, "SALDOFINAL", Amount::fromCents(schemaMax)}),
-              "Valor inválido na linha 0, campo SALDOFINAL: 99999999999999.99 (somado aos demais "
-              "valores desse campo da mesma conta no mês, ultrapassa o limite de NUMERIC(18,2)).");
 }

@@ -4,6 +4,7 @@
 #include "support/QStringPrinter.h"
 #include "ui/Errors.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
@@ -71,11 +72,10 @@ QStringList listed(const ValidationResult& r)
     return out;
 }
 
-QStringList listedOf(const QByteArray& document, const QString& schema = ledgerSchema,
-                     const QString& ns = ledgerNs)
+QStringList listedOf(const QByteArray& document, const QString& schema = ledgerSchema)
 {
     QTemporaryDir dir;
-    return listed(validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), schema, ns));
+    return listed(validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), schema));
 }
 
 } // namespace
@@ -85,15 +85,14 @@ TEST(SchemaValidator, FixtureDocumentsAgainstTheirSchemas)
     const struct {
         const char* document;
         QString schema;
-        QString ns;
         qsizetype errors;
     } cases[] = {
-        {"ledger_valid.xml", ledgerSchema, ledgerNs, 0},
-        {"ledger_invalid_amount.xml", ledgerSchema, ledgerNs, 1},
-        {"current_valid.xml", currentSchema, currentNs, 0},
+        {"ledger_valid.xml", ledgerSchema, 0},
+        {"ledger_invalid_amount.xml", ledgerSchema, 1},
+        {"current_valid.xml", currentSchema, 0},
     };
     for (const auto& c : cases) {
-        const ValidationResult r = validateAgainstSchema(docs + c.document, c.schema, c.ns);
+        const ValidationResult r = validateAgainstSchema(docs + c.document, c.schema);
         EXPECT_EQ(r.errors.size(), c.errors)
             << c.document << " " << listed(r).join(QChar(10)).toStdString();
         EXPECT_EQ(r.path, docs + c.document);
@@ -105,7 +104,7 @@ TEST(SchemaValidator, FixtureDocumentsAgainstTheirSchemas)
 TEST(SchemaValidator, TheWarningPointsAtTheOffendingValue)
 {
     const ValidationResult r =
-        validateAgainstSchema(docs + "ledger_invalid_amount.xml", ledgerSchema, ledgerNs);
+        validateAgainstSchema(docs + "ledger_invalid_amount.xml", ledgerSchema);
     ASSERT_EQ(r.errors.size(), 1);
     const ui::DocumentError& e = r.errors.first();
     EXPECT_EQ(e.sourceText, "      <MovimentoCredito>12,50</MovimentoCredito>");
@@ -164,13 +163,19 @@ TEST(SchemaValidator, CommonFaultsAreExplainedInPortuguese)
          {"15:29: Esperado o fechamento da tag 'SaldoInicial'"}},
         {"<SaldoInicial>1000.00<",
          "<SaldoInicial>1000.00 & 1<",
-         {"15:29: Nome de entidade esperado depois de '&' (o caractere & se escreve &amp;)"}},
+         {"15:29: caractere & fora de uma referência"}},
         {"<ContaContabil>111110100<",
          "<ContaContabil>&acc;<",
-         {"13:26: Entidade 'acc' não declarada"}},
+         {"13:22: referência à entidade &acc;, e só são aceitas as entidades próprias do XML "
+          "(&amp; &lt; &gt; &quot; &apos;)"}},
         {"<SaldoInicial>1000.00<",
          "<SaldoInicial xsi:nil=\"true\">1000.00<",
          {"15:35: 'xsi:nil' specified for non-nillable element 'SaldoInicial'"}},
+        // A long value is shown cut, never whole.
+        {"<ContaContabil>111110100<",
+         "<ContaContabil>" + QByteArray(9'000, '9') + "<",
+         {"13:22: Elemento ContaContabil: o valor '" + QString(150, u'9') +
+          "…' não está no formato exigido pelo esquema (…)"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(listedOf(ledgerWithFirst(c.from, c.to)), c.errors) << c.to.toStdString();
@@ -184,7 +189,7 @@ TEST(SchemaValidator, EveryErrorIsListedUpToTheLimitAndTheRestCounted)
     document.replace("<NatFinal>D<", "<NatFinal>X<").replace("<NatFinal>C<", "<NatFinal>X<");
     QTemporaryDir dir;
     const ValidationResult r =
-        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema, ledgerNs);
+        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema);
     ASSERT_EQ(r.errors.size(), ui::DocumentErrors::kMaxListedErrors);
     EXPECT_EQ(r.skipped, 7);
     EXPECT_EQ(r.total(), options.records);
@@ -209,7 +214,7 @@ TEST(SchemaValidator, OnALongLineEachErrorShowsItsOwnExcerpt)
     document[nature] = 'X';
     QTemporaryDir dir;
     const ValidationResult r =
-        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema, ledgerNs);
+        validateAgainstSchema(writeFile(dir.filePath("d.xml"), document), ledgerSchema);
     ASSERT_EQ(r.errors.size(), 2);
     const QString line = QString::fromLatin1(document.split('\n')[1]);
     for (const ui::DocumentError& e : r.errors) {
@@ -226,14 +231,6 @@ TEST(SchemaValidator, OnALongLineEachErrorShowsItsOwnExcerpt)
 
 TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
 {
-    try {
-        validateAgainstSchema(docs + "ledger_valid.xml", currentSchema, ledgerNs);
-        ADD_FAILURE();
-    } catch (const ui::Error& e) {
-        EXPECT_EQ(e.message(), "O arquivo de esquema " + currentSchema + " é do namespace \"" +
-                                   currentNs + "\", e não do namespace \"" + ledgerNs +
-                                   "\" do documento!");
-    }
     QTemporaryDir dir;
     const QString remoteImport =
         writeFile(dir.filePath("remote.xsd"),
@@ -242,7 +239,7 @@ TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
                   "<xs:import namespace=\"urn:x\" schemaLocation=\"http://127.0.0.1:9/x.xsd\"/>"
                   "</xs:schema>");
     try {
-        validateAgainstSchema(docs + "ledger_valid.xml", remoteImport, ledgerNs);
+        validateAgainstSchema(docs + "ledger_valid.xml", remoteImport);
         ADD_FAILURE();
     } catch (const ui::Error& e) {
         EXPECT_EQ(e.message(), "O arquivo de esquema " + remoteImport +
@@ -251,7 +248,7 @@ TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
     }
     for (const QString& schema : {xsd + "MISSING.XSD", docs + "ledger_valid.xml"}) {
         try {
-            validateAgainstSchema(docs + "ledger_valid.xml", schema, ledgerNs);
+            validateAgainstSchema(docs + "ledger_valid.xml", schema);
             ADD_FAILURE() << schema.toStdString();
         } catch (const ui::Error& e) {
             EXPECT_TRUE(e.message().startsWith("O arquivo de esquema " + schema +
@@ -274,7 +271,7 @@ TEST(SchemaValidator, WithoutASchemaOnlyWellFormednessCounts)
         {"", {"1:1: Estrutura de documento inválida"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(listedOf(c.bytes, {}, {}), c.errors) << c.bytes.toStdString();
+        EXPECT_EQ(listedOf(c.bytes, {}), c.errors) << c.bytes.toStdString();
 }
 
 // What the document names is never read: the external subset of a DOCTYPE is skipped (here
@@ -297,9 +294,8 @@ TEST(SchemaValidator, HostileDocumentsAreRefusedAndNothingOutsideIsRead)
         {ledgerWith("<!DOCTYPE BalanceteContabilGeral SYSTEM \"garbage.dtd\">"), ledgerSchema, {}},
         {ledgerWith("<!DOCTYPE BalanceteContabilGeral SYSTEM \"year.dtd\">", "&ano;"),
          ledgerSchema,
-         {"5:23: Elemento gen:AnoExercicio: entidade 'ano' não declarada",
-          "5:23: Elemento gen:AnoExercicio: o valor '' não está no formato exigido pelo esquema "
-          "([0-9]{4})"}},
+         {"5:23: referência à entidade &ano;, e só são aceitas as entidades próprias do XML "
+          "(&amp; &lt; &gt; &quot; &apos;)"}},
         {ledgerWith("<!DOCTYPE BalanceteContabilGeral [<!ENTITY acc \"100000000\">]>"),
          ledgerSchema,
          {"2:35: " + refused}},
@@ -308,10 +304,18 @@ TEST(SchemaValidator, HostileDocumentsAreRefusedAndNothingOutsideIsRead)
          ledgerSchema,
          {"2:35: " + refused}},
         {billionLaughs("a", "<a>&l9;</a>"), {}, {"2:1: " + refused}},
+        // Shapes whose cost would grow faster than the document stop where they pass their
+        // bound, before the parser sees them.
+        {QByteArray("<a>").repeated(1'000'000),
+         {},
+         {"1:302: mais de 100 níveis de elementos, um dentro do outro"}},
+        {"<a" + QByteArray(" b=''").repeated(1'000'000) + "/>",
+         ledgerSchema,
+         {"1:504: o elemento a tem mais de 100 atributos"}},
     };
     for (const auto& c : cases) {
         const QString path = writeFile(dir.filePath("d.xml"), c.bytes);
-        EXPECT_EQ(listed(validateAgainstSchema(path, c.schema, ledgerNs)), c.errors)
+        EXPECT_EQ(listed(validateAgainstSchema(path, c.schema)), c.errors)
             << c.bytes.left(200).toStdString();
     }
 }
@@ -344,8 +348,8 @@ TEST(SchemaValidator, EveryDeclaredEncodingIsRead)
         QStringEncoder encode(c.converter);
         const QByteArray bytes = encode(text);
         ASSERT_FALSE(encode.hasError());
-        const ValidationResult r = validateAgainstSchema(
-            writeFile(dir.filePath("d.xml"), c.bom + bytes), ledgerSchema, ledgerNs);
+        const ValidationResult r =
+            validateAgainstSchema(writeFile(dir.filePath("d.xml"), c.bom + bytes), ledgerSchema);
         ASSERT_EQ(r.errors.size(), 1) << listed(r).join('\n').toStdString();
         EXPECT_EQ(r.errors[0].line, 5);
         EXPECT_EQ(r.errors[0].column, 24);
@@ -396,8 +400,10 @@ TEST(SchemaValidator, TheHeaderIsReadFromTheStartOfTheDocument)
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
-        const intake::DocumentHeader header =
-            intake::readDocumentHeader(writeFile(dir.filePath("d.xml"), c.bytes));
+        QByteArray bytes = c.bytes;
+        QBuffer document(&bytes);
+        document.open(QIODevice::ReadOnly);
+        const intake::DocumentHeader header = intake::readDocumentHeader(document);
         EXPECT_EQ(header.schemaReference, c.reference) << c.bytes.toStdString();
         EXPECT_EQ(header.documentNamespace, c.ns) << c.bytes.toStdString();
     }
@@ -415,20 +421,20 @@ TEST(SchemaValidator, AgreesWithXmllintOnWhichDocumentsAreValid)
     const struct {
         QString document;
         QString schema;
-        QString ns;
     } cases[] = {
-        {docs + "ledger_valid.xml", ledgerSchema, ledgerNs},
-        {docs + "ledger_invalid_amount.xml", ledgerSchema, ledgerNs},
-        {docs + "current_valid.xml", currentSchema, currentNs},
-        {writeFile(dir.filePath("nature.xml"), wrongNature), ledgerSchema, ledgerNs},
-        {writeFile(dir.filePath("missing.xml"), missingElement), currentSchema, currentNs},
+        {docs + "ledger_valid.xml", ledgerSchema},
+        {docs + "ledger_invalid_amount.xml", ledgerSchema},
+        {docs + "current_valid.xml", currentSchema},
+        {docs + "ledger_valid.xml", currentSchema},
+        {writeFile(dir.filePath("nature.xml"), wrongNature), ledgerSchema},
+        {writeFile(dir.filePath("missing.xml"), missingElement), currentSchema},
     };
     for (const auto& c : cases) {
         QProcess xmllint;
         xmllint.start("/usr/bin/xmllint", {"--noout", "--nonet", "--schema", c.schema, c.document});
         ASSERT_TRUE(xmllint.waitForFinished());
         const bool xmllintValid = xmllint.exitCode() == 0;
-        EXPECT_EQ(validateAgainstSchema(c.document, c.schema, c.ns).isEmpty(), xmllintValid)
+        EXPECT_EQ(validateAgainstSchema(c.document, c.schema).isEmpty(), xmllintValid)
             << c.document.toStdString();
     }
 }
@@ -450,8 +456,7 @@ TEST(SchemaValidator, GeneratedDocumentsAreValidInEveryEncoding)
                                        (ledger ? "CONTABEIS" : "CORRENTES") +
                                        (month == 14 ? "_14" : "") + "_2014_A.XSD";
                 const ValidationResult r = validateAgainstSchema(
-                    writeFile(dir.filePath("g.xml"), tools::generateDocument(options)), schema,
-                    ledger ? ledgerNs : currentNs);
+                    writeFile(dir.filePath("g.xml"), tools::generateDocument(options)), schema);
                 EXPECT_TRUE(r.isEmpty()) << encoding.toStdString() << " " << month << " "
                                          << listed(r).join('\n').toStdString();
             }

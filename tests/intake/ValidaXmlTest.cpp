@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,7 +79,8 @@ TEST_F(ValidaXml, AValidDocumentPassesWhenThePersonAgrees)
     EXPECT_EQ(asked.caption, "Atenção");
     EXPECT_EQ(asked.buttons, ui::Buttons::YesNo);
     EXPECT_EQ(asked.defaultButton, ui::Answer::No);
-    EXPECT_EQ(seams.waits.texts, QStringList({"Carregando Arquivo...", "Validando..."}));
+    EXPECT_EQ(seams.waits.texts,
+              QStringList({"Carregando Arquivo...", "Validando...", "Carregando Arquivo..."}));
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_TRUE(intake->XMLDoc.isActive());
 }
@@ -139,64 +142,94 @@ TEST_F(ValidaXml, AnsweringNoSkipsValidation)
 {
     EXPECT_TRUE(intake->Valida_xml(file(fixture("ledger_invalid_amount.xml"))));
     EXPECT_EQ(seams.dialogs.texts(), QStringList({question}));
-    EXPECT_EQ(seams.waits.texts, QStringList({"Carregando Arquivo..."}));
+    EXPECT_EQ(seams.waits.texts, QStringList(2, "Carregando Arquivo..."));
     EXPECT_TRUE(intake->XMLDoc.isActive());
 }
 
-TEST_F(ValidaXml, TheSamePathIsParsedOnlyOnce)
+// The file is read once: what is validated is what is loaded, even when another program replaces
+// the file while the person is asked; the next import of the same path reads it anew.
+TEST_F(ValidaXml, TheFileIsReadOnceForValidationAndLoad)
 {
-    const QString path = file(fixture("ledger_valid.xml"));
-    ASSERT_TRUE(intake->Valida_xml(path));
-    QByteArray changed = fixture("ledger_valid.xml");
-    changed.replace("<gen:MesExercicio>3<", "<gen:MesExercicio>4<");
-    file(changed);
-    ASSERT_TRUE(intake->Valida_xml(path));
-    intake->carregar(path, 2);
-    EXPECT_EQ(intake->MES_XML, "3");
+    QByteArray replacement = fixture("ledger_valid.xml");
+    // Another month and account, and a nature the schema does not allow.
+    replacement.replace("<gen:MesExercicio>3<", "<gen:MesExercicio>4<")
+        .replace("<ContaContabil>111110100<", "<ContaContabil>211110100<")
+        .replace("<NatFinal>D<", "<NatFinal>X<");
+    for (const ui::Answer validate : {ui::Answer::Yes, ui::Answer::No}) {
+        const QString path = file(fixture("ledger_valid.xml"));
+        seams.dialogs.whileShown = [&](const ui::UserDialogs::Message& m) {
+            if (m.text == question) // replaced as editors and copies do: a new file renamed
+                ASSERT_TRUE(QFile::remove(path) &&
+                            QFile::rename(file(replacement, "new.xml"), path));
+        };
+        seams.dialogs.answers = {validate};
+        ASSERT_TRUE(intake->Valida_xml(path));
+        seams.dialogs.whileShown = nullptr;
+        intake->carregar(path, 2);
+        EXPECT_EQ(intake->MES_XML, "3");
+        EXPECT_EQ(intake->CdsArqContabil.text(0, "CONTACONTABIL"), "111110100");
+
+        ASSERT_TRUE(intake->Valida_xml(path)); // not validated this time
+        intake->carregar(path, 2);
+        EXPECT_EQ(intake->MES_XML, "4");
+        EXPECT_EQ(intake->CdsArqContabil.text(0, "CONTACONTABIL"), "211110100");
+    }
 }
 
-TEST_F(ValidaXml, SchemaFileForAReferenceWithoutAsking)
+// The kind of a document decides its schema: the kind its document element names, else the
+// kind word its schema reference holds (the first of the list: "..._14" before its family).
+TEST_F(ValidaXml, TheKindComesFromTheDocumentElementOrTheReference)
 {
-    const QString local = file("x", "AUDESP_CONTASCONTABEIS_2014_A.XSD");
-    const QString folder = installation.xsdFolder;
     const struct {
+        QString root;
         QString reference;
-        QString expected;
+        QString kind;
     } cases[] = {
-        {"AUDESP_CONTASCORRENTES_14_2014_A.XSD",
-         folder + "/dadoscontabeis/AUDESP_CONTASCORRENTES_14_2014_A.XSD"},
-        {"http://x/audesp_contascorrentes_13_2011_a.xsd",
-         folder + "/dadoscontabeis/AUDESP_CONTASCORRENTES_13_2014_A.XSD"},
-        {"AUDESP_CONTASCONTABEIS_2014_A.XSD",
-         folder + "/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD"},
-        {"AUDESP_CADASTROSCONTABEIS_CONTASCORRENTES",
-         folder + "/cadcontabeis/AUDESP_CADASTROSCONTABEIS_2014_A.XSD"},
-        {"AUDESP_LOA_ATUALIZACAO_2014_A.XSD",
-         folder + "/pecasplanejamento/AUDESP_LOA_ATUALIZACAO_2014_A.XSD"},
-        {local, local},
-        {"schema.xsd", ""},
+        {"BalanceteContabilGeral_14", "", "CONTASCONTABEIS_14"},
+        {"detalhemovimentomensal", "AUDESP_CONTASCONTABEIS_2014_A.XSD", "CONTASCORRENTES"},
+        {"Outro", "AUDESP_CONTASCORRENTES_14_2014_A.XSD", "CONTASCORRENTES_14"},
+        {"Outro", "http://x/audesp_contascorrentes_13_2011_a.xsd", "CONTASCORRENTES_13"},
+        {"Outro", "AUDESP_CADASTROSCONTABEIS_CONTASCORRENTES", "CADASTROSCONTABEIS"},
+        {"Outro", "schema.xsd", ""},
+        {"", "", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(intake::schemaFileFor(c.reference, folder, *dm), c.expected)
-            << c.reference.toStdString();
+        EXPECT_EQ(intake::documentKind({c.reference, {}, c.root}), c.kind)
+            << c.root.toStdString() << " " << c.reference.toStdString();
+
+    // The configured year names the file, whatever year the document names.
+    const QString folder = installation.xsdFolder;
+    const struct {
+        QString kind;
+        QString path;
+    } files[] = {
+        {"CONTASCORRENTES_14", folder + "/dadoscontabeis/AUDESP_CONTASCORRENTES_14_2014_A.XSD"},
+        {"CADASTROSCONTABEIS", folder + "/cadcontabeis/AUDESP_CADASTROSCONTABEIS_2014_A.XSD"},
+        {"LOA_ATUALIZACAO", folder + "/pecasplanejamento/AUDESP_LOA_ATUALIZACAO_2014_A.XSD"},
+        {"schema.xsd", ""},
+    };
+    for (const auto& f : files)
+        EXPECT_EQ(intake::schemaFileFor(f.kind, folder, *dm), f.path);
 }
 
-TEST_F(ValidaXml, AReferenceThatFindsNoFileAsksWhereTheSchemaIs)
+// Without the schema of its kind in the XSD folder the person is asked for it; given none, the
+// document is not validated, and it does not pass.
+TEST_F(ValidaXml, ASchemaNotInTheXsdFolderIsAskedFor)
 {
     const QString empty = dir.filePath("xsd");
     ASSERT_TRUE(QDir().mkpath(empty));
     setXsdFolder(empty);
+    const QString path = file(referencing("AUDESP_CONTASCONTABEIS_2014_A.XSD"));
     const struct {
-        QString reference;
-        QString prompt;
         QString chosen;
-        bool valid;
+        QString cause;
     } cases[] = {
-        // Not in the XSD folder: the built path is named; a cancelled dialog adds no schema.
-        {"AUDESP_CONTASCONTABEIS_2014_A.XSD",
-         empty + "/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD", "", true},
-        // No kind word: the reference itself is named; the chosen schema is used.
-        {"mine.xsd", "mine.xsd", xsdFile("AUDESP_CONTASCONTABEIS_2014_A.XSD"), false},
+        {"", "nenhum esquema XSD do tipo CONTASCONTABEIS foi indicado, e sem ele o arquivo não é "
+             "validado"},
+        // The bare element lacks its content: only a schema finds that.
+        {xsdFile("AUDESP_CONTASCONTABEIS_2014_A.XSD"),
+         "Elemento BalanceteContabilGeral: elemento 'BalanceteContabilGeral' fora de ordem, "
+         "repetido ou não permitido aqui; a ordem esperada é (Descritor,MovimentoMensal)"},
     };
     for (const auto& c : cases) {
         seams.dialogs.shown.clear();
@@ -204,30 +237,107 @@ TEST_F(ValidaXml, AReferenceThatFindsNoFileAsksWhereTheSchemaIs)
         if (!c.chosen.isEmpty())
             seams.dialogs.files.push_back(c.chosen);
         seams.dialogs.answers = {ui::Answer::Yes};
-        // The bare element lacks its content: only a schema finds that.
-        EXPECT_EQ(intake->Valida_xml(file(referencing(c.reference), c.reference + ".xml")), c.valid)
-            << c.reference.toStdString();
-        ASSERT_GE(seams.dialogs.shown.size(), 2u);
-        EXPECT_EQ(seams.dialogs.shown[0].text, "Localize o arquivo " + c.prompt);
+        EXPECT_FALSE(intake->Valida_xml(path));
+        ASSERT_EQ(seams.dialogs.shown.size(), 3u);
+        EXPECT_EQ(seams.dialogs.shown[0].text,
+                  "Localize o arquivo " + empty +
+                      "/dadoscontabeis/AUDESP_CONTASCONTABEIS_2014_A.XSD");
         EXPECT_EQ(seams.dialogs.shown[0].icon, ui::Icon::Warning);
         EXPECT_EQ(seams.dialogs.fileFilters.last(), "*.XSD");
+        ASSERT_TRUE(seams.dialogs.shown[2].details);
+        EXPECT_EQ(seams.dialogs.shown[2].details->errors.first().cause, c.cause);
     }
     EXPECT_EQ(seams.dialogs.fileDialogs, 2);
 }
 
-TEST_F(ValidaXml, ASchemaOfAnotherNamespaceIsAnError)
+// The installation's schema of the document's kind validates it, never a schema the document
+// names; a document whose kind cannot be told does not pass.
+TEST_F(ValidaXml, TheInstallationChoosesTheSchema)
 {
-    const QString path = file(referencing("AUDESP_CONTASCORRENTES_2014_A.XSD"));
-    try {
-        intake->Valida_xml(path);
-        ADD_FAILURE();
-    } catch (const ui::Error& e) {
-        EXPECT_TRUE(e.message().contains(
-            "é do namespace \"http://www.tce.sp.gov.br/audesp/xml/contacorrente\", e não do "
-            "namespace \"http://www.tce.sp.gov.br/audesp/xml/balancete\" do documento!"))
-            << e.message().toStdString();
+    file("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+         "targetNamespace=\"http://www.tce.sp.gov.br/audesp/xml/balancete\">"
+         "<xs:element name=\"BalanceteContabilGeral\"><xs:complexType><xs:sequence>"
+         "<xs:any processContents=\"skip\" minOccurs=\"0\" maxOccurs=\"unbounded\"/>"
+         "</xs:sequence></xs:complexType></xs:element></xs:schema>",
+         "permissive.xsd");
+    QByteArray ownSchema = fixture("ledger_valid.xml");
+    ownSchema.replace("AUDESP_CONTASCONTABEIS_2014_A.XSD", dir.filePath("permissive.xsd").toUtf8())
+        .replace("<SaldoInicial>1000.00<", "<SaldoInicial>-12.345<");
+    QByteArray noReference = fixture("ledger_valid.xml");
+    noReference.replace(" xsi:schemaLocation=\"http://www.tce.sp.gov.br/audesp/xml/balancete "
+                        "AUDESP_CONTASCONTABEIS_2014_A.XSD\"",
+                        "");
+    QByteArray otherNamespace = noReference;
+    otherNamespace.replace("xmlns=\"http://www.tce.sp.gov.br/audesp/xml/balancete\"",
+                           "xmlns=\"urn:outro\"");
+    const struct {
+        QByteArray bytes;
+        QString first; // the first error's place and cause; empty: valid
+    } cases[] = {
+        {ownSchema, "15:21: Elemento SaldoInicial: o valor '-12.345' deve ser maior ou igual a 0"},
+        {noReference, ""},
+        {QByteArray(noReference).replace("BalanceteContabilGeral", "Outro"),
+         "2:172: não foi possível saber o tipo do arquivo do AUDESP: nem o elemento raiz Outro nem "
+         "a referência ao esquema \"\" indicam um tipo conhecido, e sem o esquema do tipo o "
+         "arquivo não é validado"},
+        {otherNamespace, "2:153: Nenhum esquema carregado para o namespace 'urn:outro'"},
+        // The kind told by the reference; the schema does not know the element.
+        {QByteArray(fixture("ledger_valid.xml")).replace("BalanceteContabilGeral", "Outro"),
+         "2:273: Elemento 'Outro' não previsto no esquema"},
+    };
+    for (const auto& c : cases) {
+        seams.dialogs.shown.clear();
+        seams.dialogs.answers = {ui::Answer::Yes};
+        EXPECT_EQ(intake->Valida_xml(file(c.bytes)), c.first.isEmpty());
+        if (c.first.isEmpty())
+            continue;
+        ASSERT_EQ(seams.dialogs.shown.size(), 2u);
+        ASSERT_TRUE(seams.dialogs.shown[1].details);
+        const ui::DocumentError& e = seams.dialogs.shown[1].details->errors.first();
+        EXPECT_EQ(QStringLiteral("%1:%2: %3").arg(e.line).arg(e.column).arg(e.cause), c.first);
     }
-    EXPECT_TRUE(seams.dialogs.shown.empty()); // before the question
+}
+
+// The loader and the validator read the same text: a fault is placed where it is, a UTF-32
+// document is read by both, and a file named in Latin-1 is found.
+TEST_F(ValidaXml, BothReadersReadTheSameText)
+{
+    QByteArray badByte = fixture("current_valid.xml"); // UTF-8
+    badByte.replace("<SaldoInicial>5000.00<", "<SaldoInicial>50\xE2\x82\x30.00<");
+    for (const bool load : {true, false}) {
+        seams.dialogs.shown.clear();
+        seams.dialogs.answers = {ui::Answer::Yes};
+        const QString path = file(badByte);
+        EXPECT_FALSE(load ? intake->Valida_xml(path) : intake->validateWithoutLoading(path));
+        ASSERT_EQ(seams.dialogs.shown.size(), 2u);
+        EXPECT_TRUE(seams.dialogs.shown[1].text.startsWith(
+            "Arquivo inválido! \rLINHA:17\rCARACTER NA POSIÇÃO:23\rCAUSA DO ERRO:sequência de "
+            "bytes inválida em UTF-8"))
+            << seams.dialogs.shown[1].text.toStdString();
+    }
+
+    QStringEncoder utf32(QStringEncoder::Utf32BE, QStringEncoder::Flag::WriteBom);
+    const QString utf32Path = file(
+        utf32(QString::fromLatin1(fixture("ledger_valid.xml")).replace("ISO-8859-1", "UTF-32")));
+    seams.dialogs.answers = {ui::Answer::Yes};
+    ASSERT_TRUE(intake->Valida_xml(utf32Path));
+    intake->carregar(utf32Path, 2);
+    EXPECT_EQ(intake->CdsArqContabil.recordCount(), 3);
+
+    // A name the file system holds in Latin-1 bytes, as the person types it.
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/mar\xE7o.xml";
+    const QByteArray bytes = fixture("ledger_valid.xml");
+    QFile raw;
+    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_TRUE(fd >= 0 && raw.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    raw.write(bytes);
+    raw.close();
+    const QString typed = dir.filePath(QString::fromLatin1("mar\xE7o.xml"));
+    seams.dialogs.answers = {ui::Answer::Yes};
+    ASSERT_TRUE(intake->Valida_xml(typed));
+    intake->carregar(typed, 2);
+    EXPECT_EQ(intake->CdsArqContabil.recordCount(), 3);
+    ::unlink(latin1Name.constData()); // a name the temporary folder cannot list
 }
 
 TEST_F(ValidaXml, ADocumentNotWellFormedIsAnErrorAndTheWaitWindowCloses)

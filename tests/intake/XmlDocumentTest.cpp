@@ -88,10 +88,14 @@ TEST_F(XmlDocumentTest, ALoadFailureLeavesTheDocumentInactiveUntilTheNextLoad)
     EXPECT_FALSE(doc.documentElement());
 }
 
-TEST_F(XmlDocumentTest, TextElementsAndNamesAsWritten)
+// An element's value is its character data, however the document writes it: texts and CDATA
+// sections in order, comments and processing instructions left out, line ends as XML ends them.
+TEST_F(XmlDocumentTest, AnElementsValueIsItsCharacterData)
 {
     doc.load(file("<gen:Root xmlns:gen=\"urn:g\">\n  <A>12</A>\n  <B><![CDATA[12]]></B>\n"
                   "  <C>   </C>\n  <D><!-- c -->12</D>\n  <E/>\n  <F>1 &amp; &#233;</F>\n"
+                  "  <G>1<!--x-->2<?pi x?><![CDATA[.5]]>0</G>\n  <H>a\r\nb\rc</H>\n"
+                  "  <I><![CDATA[&amp;<]]></I>\n  <J><![CDATA[]]></J>\n  <K>1<L/></K>\n"
                   "</gen:Root>"));
     const pugi::xml_node root = doc.documentElement();
     EXPECT_EQ(intake::nodeName(root), "gen:Root");
@@ -99,11 +103,23 @@ TEST_F(XmlDocumentTest, TextElementsAndNamesAsWritten)
     const struct {
         const char* name;
         bool text;
-    } cases[] = {{"A", true}, {"B", false}, {"C", false}, {"D", false}, {"E", false}, {"F", true}};
-    for (const auto& c : cases)
+        QString value;
+    } cases[] = {
+        {"A", true, "12"},     {"B", true, "12"},    {"C", false, ""},     {"D", true, "12"},
+        {"E", false, ""},      {"F", true, "1 & é"}, {"G", true, "12.50"}, {"H", true, "a\nb\nc"},
+        {"I", true, "&amp;<"}, {"J", false, ""},
+    };
+    for (const auto& c : cases) {
         EXPECT_EQ(intake::isTextElement(root.child(c.name)), c.text) << c.name;
-    EXPECT_EQ(doc.text(root.child("F")), QStringLiteral("1 & é"));
-    EXPECT_THROW(doc.text(root.child("E")), ui::Error);
+        EXPECT_EQ(doc.text(root.child(c.name)), c.value) << c.name;
+    }
+    EXPECT_FALSE(intake::isTextElement(root.child("K")));
+    try {
+        doc.text(root.child("K"));
+        ADD_FAILURE();
+    } catch (const ui::Error& e) {
+        EXPECT_EQ(e.message(), "O elemento K na linha 14 contém outros elementos, e não um valor.");
+    }
 }
 
 // Nothing outside the file is read, and no entity is ever expanded or kept as written: a
@@ -133,11 +149,15 @@ TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
         {laughs, "Arquivo XML recusado: o DOCTYPE declara <!ENTITY na linha 3. Os arquivos do "
                  "AUDESP não declaram entidades nem atributos."},
         {"<!DOCTYPE a SYSTEM \"ext.dtd\">\n<a>\n<b>x\ny &ano;</b></a>",
-         "Arquivo XML recusado: referência à entidade &ano; na linha 4. Só são aceitas as "
-         "entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)."},
+         "Arquivo XML recusado!\rLINHA:4\rCOLUNA:3\rCAUSA DO ERRO:referência à entidade &ano;, e "
+         "só são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)"},
         {"<a><b>&acc;</b></a>",
-         "Arquivo XML recusado: referência à entidade &acc; na linha 1. Só são aceitas as "
-         "entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)."},
+         "Arquivo XML recusado!\rLINHA:1\rCOLUNA:7\rCAUSA DO ERRO:referência à entidade &acc;, e "
+         "só são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)"},
+        // In a text nobody reads as well: the document is not read apart.
+        {"<a><c>&#x1F;</c><b>1</b></a>",
+         "Arquivo XML mal formado!\rLINHA:1\rCOLUNA:7\rCAUSA DO ERRO:referência a um caractere "
+         "não permitido em XML (&#x1F;)"},
         // A NUL reference would cut the value where it stands.
         {"<a>\n<b>9&#0;800.51</b></a>",
          "Arquivo XML mal formado!\rLINHA:2\rCOLUNA:5\rCAUSA DO ERRO:referência a um caractere "
@@ -170,19 +190,17 @@ TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
 
 TEST_F(XmlDocumentTest, AttributeReferencesAreReadLikeTexts)
 {
-    doc.load(file("<a x=\"1 &amp; &#50;\" y=\"&e;\"/>"));
+    doc.load(file("<a x=\"1 &amp; &#50;\" z=\"1\r\n2\t3&#10;4\"/>"));
     const pugi::xml_node a = doc.documentElement();
     EXPECT_EQ(doc.attributeText(a.attribute("x")), "1 & 2");
-    try {
-        doc.attributeText(a.attribute("y"));
-        ADD_FAILURE();
-    } catch (const ui::Error& e) {
-        EXPECT_TRUE(e.message().startsWith("Arquivo XML recusado: referência à entidade &e; na "
-                                           "linha 1."));
-    }
+    // Blanks as written become spaces; a referenced line feed stays one.
+    EXPECT_EQ(doc.attributeText(a.attribute("z")), "1 2 3\n4");
+    EXPECT_EQ(loadError("<a x=\"1\" y=\"&e;\"/>"),
+              "Arquivo XML recusado!\rLINHA:1\rCOLUNA:13\rCAUSA DO ERRO:referência à entidade &e;, "
+              "e só são aceitas as entidades próprias do XML (&amp; &lt; &gt; &quot; &apos;)");
 }
 
-TEST_F(XmlDocumentTest, LinesAndOffsetsFindTheirNodesAgain)
+TEST_F(XmlDocumentTest, LinesAreCountedAsXmlEndsThem)
 {
     // Line ends of every kind, a multi-byte character and a DOCTYPE before the element.
     doc.load(file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!DOCTYPE a>\r<a>\n"
@@ -194,7 +212,4 @@ TEST_F(XmlDocumentTest, LinesAndOffsetsFindTheirNodesAgain)
     EXPECT_EQ(doc.lineOf(intake::TextOf{root.child("b")}), 4);
     EXPECT_EQ(doc.lineOf(c), 5);
     EXPECT_EQ(doc.lineOf(c.attribute("x")), 6);
-    EXPECT_EQ(doc.elementAt(doc.offsetOf(c)), c);
-    EXPECT_EQ(doc.elementAt(doc.offsetOf(root)), root);
-    EXPECT_FALSE(doc.elementAt(doc.offsetOf(c) + 1));
 }

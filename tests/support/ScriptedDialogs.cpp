@@ -5,6 +5,8 @@ namespace testing_support {
 ui::Answer ScriptedDialogs::show(const Message& message)
 {
     shown.push_back(message);
+    if (whileShown)
+        whileShown(message);
     if (message.buttons == ui::Buttons::Ok)
         return ui::Answer::Ok;
     if (answers.empty())

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -25,6 +26,8 @@ public:
     int beeps = 0;
     QStringList fileFilters;
     QStringList suggestedNames; // one per save-file dialog
+    // What else happens while a box is open (another program replacing a file, say).
+    std::function<void(const Message&)> whileShown;
 
     ui::Answer show(const Message& message) override;
     QString openFile(const QString& filter, const QString& previous) override;

@@ -4,6 +4,7 @@
 #include "data/Firebird.h"
 
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <cstdio>
 #include <unistd.h>
 
@@ -20,6 +21,19 @@ void withoutSessionRemarks(QtMsgType type, const QMessageLogContext& context,
         qtDefault(type, context, message);
 }
 
+// The arguments as typed. Qt reads them as UTF-8 and turns a Latin-1 byte into U+FFFD, which
+// names no file; such an argument is read as Latin-1, and the intake finds files so named.
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(QByteArrayView(argv[i]));
+        arguments << (utf8.hasError() ? QString::fromLatin1(argv[i]) : text);
+    }
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -30,7 +44,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(qtDefault);
     cli::Console console(stdout, stderr, isatty(fileno(stderr)) == 1);
-    const int result = cli::run(application.arguments().mid(1), console);
+    const int result = cli::run(argumentsOf(argc, argv), console);
     data::fb::shutdown();
     return result;
 }
