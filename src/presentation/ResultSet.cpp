@@ -11,6 +11,12 @@ namespace presentation {
 
 namespace {
 
+const QString& emptyText()
+{
+    static const QString empty = QStringLiteral("");
+    return empty;
+}
+
 bool isBlankText(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
@@ -140,18 +146,15 @@ void ResultSet::loadRows(
         const int r = appendRow();
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
-            if (c < 0)
+            if (c < 0 || row[i].isNull()) // a new row holds NULL
+                continue;
+            if (putAsRead(r, c, row[i], shared[std::size_t(c)]))
                 continue;
             const QVariant v = assigned(c, row[i]);
-            if (fields_[c].kind == FieldKind::Text && v.isValid()) {
-                QSet<QString>& seen = shared[std::size_t(c)];
-                auto it = seen.constFind(v.toString());
-                if (it == seen.cend())
-                    it = seen.insert(v.toString());
-                put(r, c, *it);
-            } else {
+            if (fields_[c].kind == FieldKind::Text && v.isValid())
+                putShared(r, c, v.toString(), shared[std::size_t(c)]);
+            else
                 put(r, c, v);
-            }
         }
         calculate(r);
     };
@@ -163,6 +166,57 @@ void ResultSet::loadRows(
         throw;
     }
     endResetModel();
+}
+
+bool ResultSet::putAsRead(int row, int column, const QVariant& value, QSet<QString>& shared)
+{
+    // A query's values mostly come in the field's own type, within its width: kept as they
+    // are, without the conversions of assigned(). Anything else goes the long way.
+    const Field& field = fields_[column];
+    ColumnValues& values = columns_[std::size_t(column)];
+    switch (field.kind) {
+    case FieldKind::Text: {
+        if (value.typeId() != QMetaType::QString)
+            return false;
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.isNull() || (field.size > 0 && text.size() > field.size))
+            return false;
+        putShared(row, column, text, shared);
+        return true;
+    }
+    case FieldKind::Integer:
+        if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+            return false;
+        if (values.numbers.empty())
+            values.numbers.assign(std::size_t(rows_), kNull);
+        values.numbers[std::size_t(row)] = value.toLongLong();
+        return true;
+    case FieldKind::Amount: {
+        if (value.metaType() != QMetaType::fromType<data::Amount>())
+            return false;
+        const auto* amount = static_cast<const data::Amount*>(value.constData());
+        if (amount->isEmpty())
+            return false;
+        if (values.numbers.empty())
+            values.numbers.assign(std::size_t(rows_), kNull);
+        values.numbers[std::size_t(row)] = amount->cents();
+        return true;
+    }
+    }
+    return false;
+}
+
+void ResultSet::putShared(int row, int column, const QString& text, QSet<QString>& shared)
+{
+    // An empty text is a value, not NULL.
+    const QString& kept = text.isNull() ? emptyText() : text;
+    auto it = shared.constFind(kept);
+    if (it == shared.cend())
+        it = shared.insert(kept);
+    ColumnValues& values = columns_[std::size_t(column)];
+    if (values.texts.empty())
+        values.texts.resize(std::size_t(rows_));
+    values.texts[std::size_t(row)] = *it;
 }
 
 void ResultSet::resize(int rows)

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -141,6 +142,10 @@ private:
     void put(int row, int column, const QVariant& value);
     // The same, converting it first.
     void store(int row, int column, const QVariant& value);
+    // Keeps a value read from the database as it is, when it needs no conversion; false
+    // otherwise. Equal texts of a column share one copy.
+    bool putAsRead(int row, int column, const QVariant& value, QSet<QString>& shared);
+    void putShared(int row, int column, const QString& text, QSet<QString>& shared);
     int appendRow(); // every field NULL
     // The data field of each query column (-1 for none); raises for a data field it lacks.
     QList<int> fieldsOf(const std::vector<data::fb::Column>& columns) const;
