@@ -25,25 +25,35 @@ QString fromWin1252(const char* bytes, qsizetype length)
     return out;
 }
 
+namespace {
+
+char win1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (std::size_t k = 0; k < kHigh.size(); ++k)
+        if (kHigh[k] == c)
+            return char(0x80 + k);
+    return '?';
+}
+
+} // namespace
+
 QByteArray toWin1252(const QString& text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        char byte = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            byte = char(c);
-        } else {
-            for (std::size_t k = 0; k < kHigh.size(); ++k)
-                if (kHigh[k] == c) {
-                    byte = char(0x80 + k);
-                    break;
-                }
-        }
-        dst[i] = byte;
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        dst[i] = win1252Byte(text[i].unicode());
     return out;
+}
+
+void appendWin1252(std::string& out, QStringView text)
+{
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[at + std::size_t(i)] = win1252Byte(text[i].unicode());
 }
 
 bool inWin1252(char32_t c)

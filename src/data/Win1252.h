@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <string>
 
 namespace data {
 
@@ -13,6 +15,8 @@ inline QString fromWin1252(const QByteArray& bytes)
 }
 // Characters outside the code page become '?'.
 QByteArray toWin1252(const QString& text);
+// The same, added at the end of a buffer.
+void appendWin1252(std::string& out, QStringView text);
 // Whether the code page holds the character.
 bool inWin1252(char32_t c);
 

@@ -520,24 +520,27 @@ struct TextDecoder::Impl {
 
     bool throughTable(QByteArrayView bytes, QByteArray& out, QString& cause)
     {
-        qsizetype size = 0;
+        // One pass, room for the longest encoding reserved and the rest given back: most
+        // bytes are ASCII and are copied as they are.
+        const qsizetype from = out.size();
+        out.resize(from + bytes.size() * qsizetype(sizeof table->utf8[0]));
+        char* const start = out.data() + from;
+        char* to = start;
         qsizetype fault = -1;
         for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const quint8 length = table->length[static_cast<unsigned char>(bytes[i])];
-            if (length == 0) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            const quint8 length = table->length[b];
+            if (length == 1) {
+                *to++ = char(b);
+            } else if (length == 0) {
                 fault = i;
                 break;
+            } else {
+                for (quint8 k = 0; k < length; ++k)
+                    *to++ = table->utf8[b][k];
             }
-            size += length;
         }
-        const qsizetype from = out.size();
-        out.resize(from + size);
-        char* to = out.data() + from;
-        for (const char b : bytes.first(fault < 0 ? bytes.size() : fault)) {
-            const auto i = static_cast<unsigned char>(b);
-            for (quint8 k = 0; k < table->length[i]; ++k)
-                *to++ = table->utf8[i][k];
-        }
+        out.truncate(from + (to - start));
         if (fault < 0)
             return true;
         // What the byte is, told by the converter.

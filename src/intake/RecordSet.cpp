@@ -8,7 +8,7 @@
 namespace intake {
 
 RecordSet::RecordSet(std::vector<FieldDef> layout)
-    : layout_(std::move(layout)), shared_(layout_.size())
+    : layout_(std::move(layout)), shared_(layout_.size()), lastShared_(layout_.size())
 {
     for (std::size_t i = 0; i < layout_.size(); ++i)
         byName_.insert(layout_[i].name, int(i));
@@ -28,7 +28,8 @@ void RecordSet::close()
     std::vector<qint64>().swap(sources_);
     std::string().swap(texts_);
     for (auto& map : shared_)
-        std::unordered_map<std::string, quint32>().swap(map);
+        SharedTexts().swap(map);
+    lastShared_.assign(layout_.size(), Slot{}); // an empty text
     hasPending_ = false;
 }
 
@@ -79,47 +80,58 @@ RecordSet::Slot* RecordSet::pendingRow()
     return pending_.data();
 }
 
-RecordSet::Slot RecordSet::storeText(int field, const QByteArray& bytes)
+RecordSet::Slot RecordSet::storeText(int field, QStringView text)
 {
     // Offsets are 32 bits: four gigabytes of text, far beyond any document the parser holds.
-    if (texts_.size() + std::size_t(bytes.size()) >= kNullText)
+    if (texts_.size() + std::size_t(text.size()) >= kNullText)
         throw ui::Error(QStringLiteral("O documento é grande demais para ser carregado."));
     Slot slot{};
-    slot.text.length = quint32(bytes.size());
+    slot.text.offset = quint32(texts_.size());
+    slot.text.length = quint32(text.size());
+    data::appendWin1252(texts_, text);
     if (layout_[std::size_t(field)].shared) {
-        std::string key(bytes.constData(), std::size_t(bytes.size()));
-        auto& map = shared_[std::size_t(field)];
-        const auto found = map.find(key);
-        if (found != map.end()) {
-            slot.text.offset = found->second;
-            return slot;
+        // A text seen before is kept once: the copy just written goes again. Records in a
+        // row mostly repeat the one before, which is compared first.
+        const std::string_view written(texts_.data() + slot.text.offset, slot.text.length);
+        Slot& last = lastShared_[std::size_t(field)];
+        if (last.text.length == slot.text.length &&
+            written == std::string_view(texts_.data() + last.text.offset, last.text.length)) {
+            texts_.resize(slot.text.offset);
+            return last;
         }
-        slot.text.offset = quint32(texts_.size());
-        map.emplace(std::move(key), slot.text.offset);
-    } else {
-        slot.text.offset = quint32(texts_.size());
+        auto& map = shared_[std::size_t(field)];
+        if (const auto found = map.find(written); found != map.end()) {
+            texts_.resize(slot.text.offset);
+            slot.text.offset = found->second;
+        } else {
+            map.emplace(std::string(written), slot.text.offset);
+        }
+        last = slot;
     }
-    texts_.append(bytes.constData(), std::size_t(bytes.size()));
     return slot;
 }
 
 void RecordSet::setText(const QString& field, const QString& text)
 {
-    const int i = fieldIndex(field);
+    setText(fieldIndex(field), text);
+}
+
+void RecordSet::setText(int i, QStringView text)
+{
     Slot* row = pendingRow();
     const FieldDef& def = layout_[std::size_t(i)];
     if (def.type == FieldDef::String) {
-        row[i] = storeText(i, data::toWin1252(text.left(def.width)));
+        row[i] = storeText(i, text.left(def.width));
     } else if (def.type == FieldDef::Amount) {
-        const std::optional<data::Amount> amount = data::Amount::parse(text);
+        const std::optional<data::Amount> amount = data::Amount::parse(text.toString());
         if (!amount)
-            throw ui::ConversionError::notAmount(text);
+            throw ui::ConversionError::notAmount(text.toString());
         row[i].number = amount->isEmpty() ? kNull : amount->cents();
     } else if (!text.isEmpty()) {
-        const qint64 number = ui::toInteger(text);
+        const qint64 number = ui::toInteger(text.toString());
         if (number < std::numeric_limits<qint32>::min() ||
             number > std::numeric_limits<qint32>::max())
-            throw ui::ConversionError::notInteger(text);
+            throw ui::ConversionError::notInteger(text.toString());
         row[i].number = number;
     } else {
         row[i].number = kNull;
@@ -132,7 +144,12 @@ void RecordSet::setAmount(const QString& field, const data::Amount& amount)
     const int i = fieldIndex(field);
     if (layout_[std::size_t(i)].type != FieldDef::Amount)
         throw ui::DataAccessError::fieldIsNot(field, QStringLiteral("an amount"));
-    pendingRow()[i].number = amount.isEmpty() ? kNull : amount.cents();
+    setAmount(i, amount);
+}
+
+void RecordSet::setAmount(int field, const data::Amount& amount)
+{
+    pendingRow()[field].number = amount.isEmpty() ? kNull : amount.cents();
     pendingModified_ = true;
 }
 
@@ -144,7 +161,11 @@ void RecordSet::setSource(qint64 line)
 
 QString RecordSet::pendingText(const QString& field) const
 {
-    const int i = fieldIndex(field);
+    return pendingText(fieldIndex(field));
+}
+
+QString RecordSet::pendingText(int i) const
+{
     if (!hasPending_)
         throw ui::DataAccessError::notInEditMode();
     return textOf(i, pending_[std::size_t(i)]);

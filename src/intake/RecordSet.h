@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,8 +53,12 @@ public:
     void append();
     void setText(const QString& field, const QString& text);
     void setAmount(const QString& field, const data::Amount& amount);
+    // The same by field number (fieldIndex), for writers that look their fields up once.
+    void setText(int field, QStringView text);
+    void setAmount(int field, const data::Amount& amount);
     void setSource(qint64 line);
     QString pendingText(const QString& field) const;
+    QString pendingText(int field) const;
     void post();
     void cancel();
 
@@ -91,7 +96,7 @@ private:
     void settle();
     // The first slot of a row.
     const Slot* rowAt(qsizetype row);
-    Slot storeText(int field, const QByteArray& bytes);
+    Slot storeText(int field, QStringView text);
     QString textOf(int field, const Slot& slot) const;
     QByteArray bytesOf(const Slot& slot) const;
     Slot nullSlot(int field) const;
@@ -106,7 +111,17 @@ private:
     bool hasPending_ = false;
     bool pendingModified_ = false;
     std::string texts_;
-    std::vector<std::unordered_map<std::string, quint32>> shared_; // per field: text -> offset
+    // Looked up by the bytes just written at the end of texts_, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    using SharedTexts = std::unordered_map<std::string, quint32, TextHash, std::equal_to<>>;
+    std::vector<SharedTexts> shared_; // per field: text -> offset
+    std::vector<Slot> lastShared_;    // per field: the text stored last
 };
 
 // The layouts of `CdsArq1` (current-account records) and `CdsArqContabil` (ledger records).

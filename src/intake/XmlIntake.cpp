@@ -38,6 +38,19 @@ constexpr RecordValue kValues[] = {
 };
 enum Value { Account, Entity, Initial, InitialNature, Debit, Credit, Final, FinalNature };
 
+// The ledger record set's field of each value, looked up once.
+const std::array<int, std::size(kValues)>& ledgerFields()
+{
+    static const auto fields = [] {
+        const RecordSet set(ledgerLayout());
+        std::array<int, std::size(kValues)> found{};
+        for (std::size_t v = 0; v < std::size(kValues); ++v)
+            found[v] = set.fieldIndex(QLatin1String(kValues[v].field));
+        return found;
+    }();
+    return fields;
+}
+
 bool isAmount(int value)
 {
     return value == Initial || value == Debit || value == Credit || value == Final;
@@ -485,9 +498,10 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             }
             CARREGA_CONTABIL(node);
             if (REGISTRO_COMPLETO) {
+                static const int title =
+                    RecordSet(ledgerLayout()).fieldIndex(QStringLiteral("NOME_CONPLA"));
                 CdsArqContabil.setText(
-                    QStringLiteral("NOME_CONPLA"),
-                    accountTitle(CdsArqContabil.pendingText(QStringLiteral("CONTACONTABIL"))));
+                    title, accountTitle(CdsArqContabil.pendingText(ledgerFields()[Account])));
                 CdsArqContabil.post();
             }
         }
@@ -509,12 +523,13 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
     static const int accountWidth = columnWidth("COMPARACONTABIL", "CONTACONTABIL");
     if (XmlNode.type() != pugi::node_element)
         return;
-    walkRecord(XmlNode, [this](pugi::xml_node node, const ElementName* name) {
+    const std::array<int, std::size(kValues)>& fields = ledgerFields();
+    walkRecord(XmlNode, [this, &fields](pugi::xml_node node, const ElementName* name) {
         if (!name || name->balance < 0)
             return Visit::Descend;
         const int value = name->balance;
         requireFirst(value, node);
-        const QString field = QLatin1String(kValues[value].field);
+        const int field = fields[std::size_t(value)];
         if (!isTextElement(node)) {
             XMLDoc.text(node); // an element that holds elements is refused; an empty one is
             return Visit::SkipChildren; // missing
@@ -532,10 +547,10 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
     CdsArqContabil.setSource(XMLDoc.lineOf(XmlNode));
     // Every record holds all eight values: one that does not is refused, never merged into the
     // next.
-    for (const RecordValue& v : kValues) {
-        if (CdsArqContabil.pendingText(QLatin1String(v.field)).isEmpty())
+    for (std::size_t v = 0; v < std::size(kValues); ++v) {
+        if (CdsArqContabil.pendingText(fields[v]).isEmpty())
             throw ui::Error(incompleteRecordMessage(XMLDoc.lineOf(XmlNode), nodeName(XmlNode),
-                                                    QLatin1String(v.written)));
+                                                    QLatin1String(kValues[v].written)));
     }
     REGISTRO_COMPLETO = true;
 }
@@ -659,22 +674,34 @@ void XmlIntake::SALVA_REGISTRO(int Num)
                  [&] { return QStringLiteral("CORRENTE (registro %1)").arg(TAG_XML); });
     requireWidth(CAMPOS, fieldsWidth, record_,
                  [&] { return QStringLiteral("CAMPOS (registro %1)").arg(TAG_XML); });
+    // The fields, looked up once: a hundred thousand records write each of them.
+    static const struct {
+        int entity, account, key, fields, month, tag, initialNature, initial, credit, debit,
+            finalNature, final, title;
+    } f = [] {
+        const RecordSet set(currentAccountLayout());
+        const auto at = [&set](const char* name) { return set.fieldIndex(QLatin1String(name)); };
+        return decltype(f){at("ENTIDADE"),        at("CONTA"),        at("CORRENTE"),
+                           at("CAMPOS"),          at("MES"),          at("TAG"),
+                           at("NATINICIAL"),      at("SALDOINICIAL"), at("MOVIMENTOCREDITO"),
+                           at("MOVIMENTODEBITO"), at("NATFINAL"),     at("SALDOFINAL"),
+                           at("NOME_CONPLA")};
+    }();
     CdsArq1.append();
-    CdsArq1.setText(QStringLiteral("ENTIDADE"), ENTIDADE);
-    CdsArq1.setText(QStringLiteral("CONTA"), CONTA);
-    CdsArq1.setText(QStringLiteral("CORRENTE"), CORRENTE);
-    CdsArq1.setText(QStringLiteral("CAMPOS"), CAMPOS);
-    CdsArq1.setText(QStringLiteral("MES"), MES_XML);
-    CdsArq1.setText(QStringLiteral("TAG"), tag);
-    CdsArq1.setText(QStringLiteral("NATINICIAL"), NATINICIAL);
-    CdsArq1.setAmount(QStringLiteral("SALDOINICIAL"), SALDOINICIAL);
-    CdsArq1.setAmount(QStringLiteral("MOVIMENTOCREDITO"), MOVIMENTOCREDITO);
-    CdsArq1.setAmount(QStringLiteral("MOVIMENTODEBITO"), MOVIMENTODEBITO);
-    CdsArq1.setText(QStringLiteral("NATFINAL"), NATFINAL);
-    CdsArq1.setAmount(QStringLiteral("SALDOFINAL"), SALDOFINAL);
+    CdsArq1.setText(f.entity, ENTIDADE);
+    CdsArq1.setText(f.account, CONTA);
+    CdsArq1.setText(f.key, CORRENTE);
+    CdsArq1.setText(f.fields, CAMPOS);
+    CdsArq1.setText(f.month, MES_XML);
+    CdsArq1.setText(f.tag, tag);
+    CdsArq1.setText(f.initialNature, NATINICIAL);
+    CdsArq1.setAmount(f.initial, SALDOINICIAL);
+    CdsArq1.setAmount(f.credit, MOVIMENTOCREDITO);
+    CdsArq1.setAmount(f.debit, MOVIMENTODEBITO);
+    CdsArq1.setText(f.finalNature, NATFINAL);
+    CdsArq1.setAmount(f.final, SALDOFINAL);
     CdsArq1.setSource(recordSource_);
-    CdsArq1.setText(QStringLiteral("NOME_CONPLA"),
-                    accountTitle(CdsArq1.pendingText(QStringLiteral("CONTA"))));
+    CdsArq1.setText(f.title, accountTitle(CONTA));
     CdsArq1.post();
 }
 

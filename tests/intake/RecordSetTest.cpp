@@ -48,6 +48,28 @@ TEST(RecordSet, AssignedTextIsCutToTheWidthOrConvertedToAnInteger)
     }
 }
 
+TEST(RecordSet, RepeatedTextsAreKeptOnceAndReadBackAsWritten)
+{
+    // A shared field's texts repeated in a row, alternating, empty, NULL and accented: each row
+    // reads back its own.
+    const QList<QString> tags = {"CCCredor", "CCCredor", "CCFonteRecursos", "CCCredor",
+                                 "",         "",         QString(),         "AÇÃO",
+                                 "AÇÃO",     "CCCredor"};
+    RecordSet set = openCurrentAccounts();
+    for (const QString& tag : tags) {
+        set.append();
+        set.setText("CONTA", "1"); // the row is kept even when the tag is NULL
+        if (!tag.isNull())
+            set.setText("TAG", tag);
+        set.post();
+    }
+    ASSERT_EQ(set.recordCount(), tags.size());
+    for (qsizetype row = 0; row < tags.size(); ++row) {
+        EXPECT_EQ(set.text(row, "TAG"), tags[row]) << row;
+        EXPECT_EQ(set.text(row, "TAG").isNull(), tags[row].isNull()) << row;
+    }
+}
+
 TEST(RecordSet, AnIntegerFieldRefusesWhatIsNotAnInteger)
 {
     for (const QString text : {"12A", " ", "1.5", "2147483648", "abc"}) {
