@@ -1,7 +1,9 @@
 #include "RawRead.h"
 
+#include "RawAttachment.h"
+
 #include <QElapsedTimer>
-#include <firebird/Interface.h>
+#include <QScopeGuard>
 #include <stdexcept>
 #include <vector>
 
@@ -12,27 +14,13 @@ namespace bench {
 RawReadFigures readRaw(const QString& database, const QString& user, const QString& password,
                        const QString& sql)
 {
-    IMaster* master = fb_get_master_interface();
-    IStatus* status = master->getStatus();
-    ThrowStatusWrapper st(status);
-    IProvider* provider = master->getDispatcher();
-    IXpbBuilder* dpb = nullptr;
-    IXpbBuilder* tpb = nullptr;
-    IAttachment* attachment = nullptr;
-    ITransaction* transaction = nullptr;
-    IStatement* statement = nullptr;
-    IMessageMetadata* metadata = nullptr;
-    IResultSet* cursor = nullptr;
+    RawAttachment raw(database, user, password);
+    ThrowStatusWrapper& st = raw.st;
     RawReadFigures figures;
     try {
-        IUtil* util = master->getUtilInterface();
-        dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, user.toLatin1().constData());
-        dpb->insertString(&st, isc_dpb_password, password.toLatin1().constData());
-        dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
-        attachment = provider->attachDatabase(&st, database.toLocal8Bit().constData(),
-                                              dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        IXpbBuilder* tpb =
+            raw.master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        const auto disposeTpb = qScopeGuard([tpb] { tpb->dispose(); });
         tpb->insertTag(&st, isc_tpb_read);
         tpb->insertTag(&st, isc_tpb_concurrency);
         tpb->insertTag(&st, isc_tpb_wait);
@@ -40,52 +28,27 @@ RawReadFigures readRaw(const QString& database, const QString& user, const QStri
         const QByteArray text = sql.toLatin1();
         QElapsedTimer clock;
         clock.start();
-        transaction =
-            attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        statement = attachment->prepare(&st, transaction, 0, text.constData(), 3,
-                                        IStatement::PREPARE_PREFETCH_METADATA);
-        metadata = statement->getOutputMetadata(&st);
-        std::vector<unsigned char> row(metadata->getMessageLength(&st));
-        cursor = statement->openCursor(&st, transaction, nullptr, nullptr, metadata, 0);
-        while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
+        raw.transaction =
+            raw.attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        raw.statement = raw.attachment->prepare(&st, raw.transaction, 0, text.constData(), 3,
+                                                IStatement::PREPARE_PREFETCH_METADATA);
+        raw.metadata = raw.statement->getOutputMetadata(&st);
+        std::vector<unsigned char> row(raw.metadata->getMessageLength(&st));
+        raw.cursor =
+            raw.statement->openCursor(&st, raw.transaction, nullptr, nullptr, raw.metadata, 0);
+        while (raw.cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
             ++figures.rows;
-        cursor->close(&st);
-        cursor = nullptr;
+        raw.cursor->close(&st);
+        raw.cursor = nullptr;
         figures.ms = clock.elapsed();
 
-        transaction->commit(&st);
-        transaction = nullptr;
-        metadata->release();
-        metadata = nullptr;
-        statement->free(&st);
-        statement = nullptr;
-        attachment->detach(&st);
-        attachment = nullptr;
+        raw.transaction->commit(&st);
+        raw.transaction = nullptr;
+        raw.attachment->detach(&st);
+        raw.attachment = nullptr;
     } catch (const FbException& e) {
-        char message[1024];
-        master->getUtilInterface()->formatStatus(message, sizeof message, e.getStatus());
-        if (cursor)
-            cursor->release();
-        if (metadata)
-            metadata->release();
-        if (statement)
-            statement->release();
-        if (transaction)
-            transaction->release();
-        if (attachment)
-            attachment->release();
-        if (tpb)
-            tpb->dispose();
-        if (dpb)
-            dpb->dispose();
-        provider->release();
-        status->dispose();
-        throw std::runtime_error(std::string("raw read: ") + message);
+        throw std::runtime_error(raw.message("raw read", e));
     }
-    tpb->dispose();
-    dpb->dispose();
-    provider->release();
-    status->dispose();
     return figures;
 }
 

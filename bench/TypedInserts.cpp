@@ -1,5 +1,6 @@
 #include "TypedInserts.h"
 
+#include "RawAttachment.h"
 #include "data/Amount.h"
 #include "data/Win1252.h"
 
@@ -93,24 +94,10 @@ TypedInsertTimes insertTyped(const QString& database, const QString& user, const
                              const QString& table, const QStringList& columns,
                              const std::vector<QStringList>& rows)
 {
-    IMaster* master = fb_get_master_interface();
-    IStatus* status = master->getStatus();
-    ThrowStatusWrapper st(status);
-    IProvider* provider = master->getDispatcher();
-    IXpbBuilder* dpb = nullptr;
-    IAttachment* attachment = nullptr;
-    ITransaction* transaction = nullptr;
-    IStatement* statement = nullptr;
-    IMessageMetadata* metadata = nullptr;
+    RawAttachment raw(database, user, password);
+    ThrowStatusWrapper& st = raw.st;
     TypedInsertTimes times;
     try {
-        dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, user.toLatin1().constData());
-        dpb->insertString(&st, isc_dpb_password, password.toLatin1().constData());
-        dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
-        attachment = provider->attachDatabase(&st, database.toLocal8Bit().constData(),
-                                              dpb->getBufferLength(&st), dpb->getBuffer(&st));
-
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
@@ -120,13 +107,13 @@ TypedInsertTimes insertTyped(const QString& database, const QString& user, const
 
         QElapsedTimer clock;
         clock.start();
-        transaction = attachment->startTransaction(&st, 0, nullptr);
-        statement = attachment->prepare(&st, transaction, 0, sql.constData(), 3, 0);
-        metadata = statement->getInputMetadata(&st);
-        std::vector<Parameter> parameters(metadata->getCount(&st));
+        raw.transaction = raw.attachment->startTransaction(&st, 0, nullptr);
+        raw.statement = raw.attachment->prepare(&st, raw.transaction, 0, sql.constData(), 3, 0);
+        raw.metadata = raw.statement->getInputMetadata(&st);
+        std::vector<Parameter> parameters(raw.metadata->getCount(&st));
         for (unsigned i = 0; i < parameters.size(); ++i)
-            parameters[i] = {metadata->getType(&st, i) & ~1u, metadata->getScale(&st, i),
-                             metadata->getOffset(&st, i), metadata->getNullOffset(&st, i)};
+            parameters[i] = {raw.metadata->getType(&st, i) & ~1u, raw.metadata->getScale(&st, i),
+                             raw.metadata->getOffset(&st, i), raw.metadata->getNullOffset(&st, i)};
         const qint64 prepared = clock.elapsed();
 
         // The values in the columns' types, before the clock runs again.
@@ -139,46 +126,25 @@ TypedInsertTimes insertTyped(const QString& database, const QString& user, const
             values.push_back(std::move(typedRow));
         }
 
-        std::vector<unsigned char> message(metadata->getMessageLength(&st));
+        std::vector<unsigned char> message(raw.metadata->getMessageLength(&st));
         clock.restart();
         for (const std::vector<Value>& row : values) {
             for (std::size_t i = 0; i < parameters.size(); ++i)
                 put(message.data(), parameters[i], row[i]);
-            statement->execute(&st, transaction, metadata, message.data(), nullptr, nullptr);
+            raw.statement->execute(&st, raw.transaction, raw.metadata, message.data(), nullptr,
+                                   nullptr);
         }
         times.insertsMs = prepared + clock.elapsed();
 
         clock.restart();
-        transaction->commit(&st);
-        transaction = nullptr;
+        raw.transaction->commit(&st);
+        raw.transaction = nullptr;
         times.commitMs = clock.elapsed();
-
-        metadata->release();
-        metadata = nullptr;
-        statement->free(&st);
-        statement = nullptr;
-        attachment->detach(&st);
-        attachment = nullptr;
+        raw.attachment->detach(&st);
+        raw.attachment = nullptr;
     } catch (const FbException& e) {
-        char text[1024];
-        master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
-        if (metadata)
-            metadata->release();
-        if (statement)
-            statement->release();
-        if (transaction)
-            transaction->release();
-        if (attachment)
-            attachment->release();
-        if (dpb)
-            dpb->dispose();
-        provider->release();
-        status->dispose();
-        throw std::runtime_error(std::string("typed inserts: ") + text);
+        throw std::runtime_error(raw.message("typed inserts", e));
     }
-    dpb->dispose();
-    provider->release();
-    status->dispose();
     return times;
 }
 
