@@ -1,6 +1,7 @@
 #include "presentation/ResultSet.h"
 
 #include "presentation/AmountEntry.h"
+#include "presentation/Roles.h"
 #include "ui/Errors.h"
 
 #include <QFont>
@@ -403,6 +404,8 @@ QVariant ResultSet::data(const QModelIndex& index, int role) const
         return fields_.at(index.column()).kind == FieldKind::Text
                    ? int(Qt::AlignLeft | Qt::AlignVCenter)
                    : int(Qt::AlignRight | Qt::AlignVCenter);
+    case ValueRole:
+        return value(index.row(), index.column());
     default:
         return {};
     }
@@ -410,9 +413,21 @@ QVariant ResultSet::data(const QModelIndex& index, int role) const
 
 QVariant ResultSet::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return fields_.at(section).title();
+    const Field& field = fields_.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return field.title();
+    case FieldNameRole:
+        return field.name;
+    case FieldKindRole:
+        return int(field.kind);
+    case GridColumnRole:
+        return field.shown();
+    default:
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 }
 
 Qt::ItemFlags ResultSet::flags(const QModelIndex& index) const

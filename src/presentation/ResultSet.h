@@ -56,8 +56,10 @@ private:
 // result set in its missing-field errors ("CdsCompara").
 //
 // What is loaded is what the rows hold: value() and everything that counts, filters, prints
-// or exports reads it. A value typed into a grid cell is a look, kept apart: the grid shows it
-// (and the row's calculated fields worked out again over it) until the next load drops it.
+// or exports reads it (through the model, ValueRole). A value typed into a grid cell is a look,
+// kept apart: the grid shows it (Qt::DisplayRole, and the row's calculated fields worked out
+// again over it) until the next load drops it. The horizontal header tells each field's name,
+// kind and whether the grid shows it (the header roles of Roles.h).
 class ResultSet : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -178,6 +178,10 @@ QVariant ResultView::data(const QModelIndex& index, int role) const
         const RowRule* rule = ruleOf(index);
         return rule ? rule->colours.selectedForeground : QColor(Qt::black);
     }
+    case RuleBackgroundRole: {
+        const RowRule* rule = ruleOf(index);
+        return rule ? QVariant(rule->colours.background) : QVariant();
+    }
     case HintRole:
         return hintField_ < 0 ? QVariant() : source_.value(mapToSource(index).row(), hintField_);
     default:

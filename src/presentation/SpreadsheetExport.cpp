@@ -1,17 +1,17 @@
 #include "presentation/SpreadsheetExport.h"
 
-#include "presentation/ResultView.h"
 #include "presentation/TextTable.h"
 #include "ui/Errors.h"
 #include "ui/UserDialogs.h"
 
+#include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace presentation {
 
-void exportSpreadsheet(ui::UserDialogs& dialogs, const ResultView& view, const SheetLayout& layout,
-                       const QString& suggestedName)
+void exportSpreadsheet(ui::UserDialogs& dialogs, const QAbstractItemModel& view,
+                       const SheetLayout& layout, const QString& suggestedName)
 {
     const QString caption = QStringLiteral("Atenção");
     if (view.rowCount() == 0) {
