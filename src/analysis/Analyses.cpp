@@ -99,7 +99,7 @@ const AnalysisDescription& ledgerAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("ledger"),
         .table = QStringLiteral("COMPARACONTABIL"),
-        .loadMode = intake::LedgerMode,
+        .loadMode = intake::LoadMode::Ledger,
         .importKind = ImportKind::Month,
         .keys = {{QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 45},
                  {QStringLiteral("CONTACONTABIL"), QStringLiteral("Conta Contábil"), 84},
@@ -156,7 +156,7 @@ const AnalysisDescription& currentAccountAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("current"),
         .table = QStringLiteral("QUINTARELO"),
-        .loadMode = intake::CurrentAccountMode,
+        .loadMode = intake::LoadMode::CurrentAccount,
         .importKind = ImportKind::Month,
         .keys = {{QStringLiteral("TAG"), QStringLiteral("Tag"), 100},
                  {QStringLiteral("CONTA"), QStringLiteral("Conta"), 70},
@@ -219,7 +219,7 @@ const AnalysisDescription& sameMonthAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("pair"),
         .table = QStringLiteral("CORRENTEMES"),
-        .loadMode = intake::CurrentAccountMode,
+        .loadMode = intake::LoadMode::CurrentAccount,
         .importKind = ImportKind::Slot,
         .keys = {{QStringLiteral("TAG"), {}, 100},
                  {QStringLiteral("CONTA"), {}, 70},
@@ -289,7 +289,7 @@ const AnalysisDescription& balanceCheckAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("check"),
         .table = {},
-        .loadMode = 0,
+        .loadMode = intake::LoadMode::None,
         .importKind = ImportKind::None,
         .keys = {{QStringLiteral("MES"), QStringLiteral("Mês"), 35, false, 0, FieldKind::Integer},
                  {QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 55, false, 0,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/SituationRule.h"
+#include "intake/Vocabulary.h"
 #include "presentation/Filter.h"
 #include "presentation/ReportLayout.h"
 #include "presentation/ResultView.h"
@@ -70,7 +71,7 @@ struct SearchPiece {
 struct AnalysisDescription {
     QString name;  // the batch command's word: "ledger", "current", "pair"
     QString table; // "COMPARACONTABIL"; empty for an analysis that only reads the others' tables
-    int loadMode;  // the intake's load mode of its documents
+    intake::LoadMode loadMode; // the intake's load mode of its documents
     ImportKind importKind;
 
     // The result set. Keys are read as they are (and grouped by, when balances are summed per

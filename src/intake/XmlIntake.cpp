@@ -340,7 +340,7 @@ void XmlIntake::enterRecord(pugi::xml_node record)
     valueElements_.fill({});
 }
 
-Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
+Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, LoadMode Num)
 {
     if (!XMLDoc.isActive())
         throw ui::Error(QStringLiteral("Nenhum documento XML carregado!"));
@@ -352,9 +352,9 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
     wait_->processEvents();
 
     RecordSet* target = nullptr;
-    if (Num == CurrentAccountMode)
+    if (Num == LoadMode::CurrentAccount)
         target = &CdsArq1;
-    else if (Num == LedgerMode)
+    else if (Num == LoadMode::Ledger)
         target = &CdsArqContabil;
     if (target)
         target->recreate();
@@ -387,7 +387,7 @@ void XmlIntake::finishLoad()
     scope_.clear();
 }
 
-void XmlIntake::requireHeaderAndList(int Num)
+void XmlIntake::requireHeaderAndList(LoadMode Num)
 {
     const QString generic = namespaceText(kGenericNamespace);
     if (!yearLine_) {
@@ -398,7 +398,7 @@ void XmlIntake::requireHeaderAndList(int Num)
                    .arg(generic));
     } else if (!listFound_) {
         refuse(QStringLiteral("Arquivo XML sem a lista de registros (elemento %1 %2)!!!")
-                   .arg(Num == CurrentAccountMode
+                   .arg(Num == LoadMode::CurrentAccount
                             ? QStringLiteral("ContasCorrentes, ContasCorrentes_14, "
                                              "ListaCadastros, PPAInicial, LDOInicial ou LOAInicial")
                             : QStringLiteral("MovimentoMensal"),
@@ -418,7 +418,7 @@ QString XmlIntake::headerText(pugi::xml_node element, const ElementName& name, q
     return text;
 }
 
-void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
+void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, LoadMode Num)
 {
     const auto visit = [this, Num](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
@@ -429,7 +429,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             const std::string_view local = localName(node.name());
             if (!isAcceptedRoot(QString::fromUtf8(local.data(), qsizetype(local.size())).toUpper(),
                                 Num)) {
-                refuse(Num == CurrentAccountMode
+                refuse(Num == LoadMode::CurrentAccount
                            ? QStringLiteral("Arquivo XML não é de Conta Corrente!!!")
                            : QStringLiteral("Arquivo XML não é de Conta Contábil!!!"));
                 return Visit::Stop;
@@ -471,13 +471,13 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             return Visit::Descend;
         enterRecord(node);
         recordName_ = &name;
-        if (Num == CurrentAccountMode) {
+        if (Num == LoadMode::CurrentAccount) {
             recordSource_ = XMLDoc.lineOf(node);
             CARREGA_CORRENTE(node);
             TAG_XML = name.stored;
             requireStorable(TAG_XML, TAG_XML, node);
             SALVA_REGISTRO(Num);
-        } else if (Num == LedgerMode) {
+        } else if (Num == LoadMode::Ledger) {
             if (REGISTRO_COMPLETO) {
                 REGISTRO_COMPLETO = false;
                 progress(QStringLiteral("Movimento Mensal..."));
@@ -646,12 +646,12 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
     });
 }
 
-void XmlIntake::SALVA_REGISTRO(int Num)
+void XmlIntake::SALVA_REGISTRO(LoadMode Num)
 {
     static const int tagWidth = columnWidth("QUINTARELO", "TAG");
     static const int keyWidth = columnWidth("QUINTARELO", "CORRENTE");
     static const int fieldsWidth = columnWidth("QUINTARELO", "CAMPOS");
-    if (Num != CurrentAccountMode)
+    if (Num != LoadMode::CurrentAccount)
         return;
     const QString tag = QString(TAG_XML).remove(QStringLiteral("_14"));
     requireWidth(tag, tagWidth, record_, [&] { return TAG_XML; });

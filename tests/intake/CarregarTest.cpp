@@ -51,7 +51,7 @@ struct Carregar : IntakeFixture {
     {
         const QString path = file(bytes, name);
         intake->XMLDoc.load(path);
-        intake->carregar(path, Num);
+        intake->carregar(path, intake::LoadMode(Num));
     }
     QString cell(intake::RecordSet& set, qsizetype row, const char* field)
     {
