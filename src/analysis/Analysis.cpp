@@ -7,6 +7,7 @@
 #include "intake/DocumentReading.h"
 #include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
+#include "ui/Conversions.h"
 #include "ui/Environment.h"
 
 #include <QElapsedTimer>
@@ -134,7 +135,7 @@ std::vector<PairedKey> pairedKeys(const AnalysisDescription& d, intake::RecordSe
             QVariant& kept = paired.values[i];
             if (w.type != intake::FieldDef::Amount) {
                 if (value != kept)
-                    throw ui::Error(
+                    throw failures::Error(
                         QStringLiteral("Conta corrente repetida no arquivo com naturezas "
                                        "diferentes (%1): %2 \"%3\" e \"%4\".\rNenhum dado foi "
                                        "alterado.")
@@ -386,7 +387,7 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
             *load.records,
             description_.sumsGroups ? groupedKeyFields(description_) : description_.pairedBy,
             amountFields()))
-        throw ui::Error(intake::sumOverflowMessage(*load.records, *overflow));
+        throw failures::Error(intake::sumOverflowMessage(*load.records, *overflow));
 
     // However the import ends, the grid is usable again: what it shows is either what the
     // table held before (a failed import changes nothing) or a read of what it holds now.

@@ -1,7 +1,8 @@
 #include "intake/RecordSet.h"
 
 #include "data/Win1252.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
+#include "ui/Conversions.h"
 
 #include <algorithm>
 
@@ -41,13 +42,13 @@ int RecordSet::fieldIndex(const QString& name) const
         if (layout_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
-    throw ui::DataAccessError::fieldNotFound(name);
+    throw failures::DataAccessError::fieldNotFound(name);
 }
 
 void RecordSet::requireOpen() const
 {
     if (!open_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
 }
 
 RecordSet::Slot RecordSet::nullSlot(int field) const
@@ -75,7 +76,7 @@ void RecordSet::append()
 RecordSet::Slot* RecordSet::pendingRow()
 {
     if (!hasPending_)
-        throw ui::DataAccessError::notInEditMode();
+        throw failures::DataAccessError::notInEditMode();
     return pending_.data();
 }
 
@@ -83,7 +84,7 @@ RecordSet::Slot RecordSet::storeText(int field, const QByteArray& bytes)
 {
     // Offsets are 32 bits: four gigabytes of text, far beyond any document the parser holds.
     if (texts_.size() + std::size_t(bytes.size()) >= kNullText)
-        throw ui::Error(QStringLiteral("O documento é grande demais para ser carregado."));
+        throw failures::Error(QStringLiteral("O documento é grande demais para ser carregado."));
     Slot slot{};
     slot.text.length = quint32(bytes.size());
     if (layout_[std::size_t(field)].shared) {
@@ -113,13 +114,13 @@ void RecordSet::setText(const QString& field, const QString& text)
     } else if (def.type == FieldDef::Amount) {
         const std::optional<data::Amount> amount = data::Amount::parse(text);
         if (!amount)
-            throw ui::ConversionError::notAmount(text);
+            throw failures::ConversionError::notAmount(text);
         row[i].number = amount->isEmpty() ? kNull : amount->cents();
     } else if (!text.isEmpty()) {
         const qint64 number = ui::toInteger(text);
         if (number < std::numeric_limits<qint32>::min() ||
             number > std::numeric_limits<qint32>::max())
-            throw ui::ConversionError::notInteger(text);
+            throw failures::ConversionError::notInteger(text);
         row[i].number = number;
     } else {
         row[i].number = kNull;
@@ -131,7 +132,7 @@ void RecordSet::setAmount(const QString& field, const data::Amount& amount)
 {
     const int i = fieldIndex(field);
     if (layout_[std::size_t(i)].type != FieldDef::Amount)
-        throw ui::DataAccessError::fieldIsNot(field, QStringLiteral("an amount"));
+        throw failures::DataAccessError::fieldIsNot(field, QStringLiteral("an amount"));
     pendingRow()[i].number = amount.isEmpty() ? kNull : amount.cents();
     pendingModified_ = true;
 }
@@ -146,7 +147,7 @@ QString RecordSet::pendingText(const QString& field) const
 {
     const int i = fieldIndex(field);
     if (!hasPending_)
-        throw ui::DataAccessError::notInEditMode();
+        throw failures::DataAccessError::notInEditMode();
     return textOf(i, pending_[std::size_t(i)]);
 }
 
@@ -183,7 +184,7 @@ const RecordSet::Slot* RecordSet::rowAt(qsizetype row)
     settle();
     const qsizetype count = qsizetype(sources_.size());
     if (row < 0 || row >= count)
-        throw ui::DataAccessError::recordOutOfRange(row);
+        throw failures::DataAccessError::recordOutOfRange(row);
     return slots_.data() + std::size_t(row) * layout_.size();
 }
 
@@ -223,8 +224,8 @@ QString RecordSet::text(qsizetype row, int field)
 QByteArray RecordSet::bytes(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::String)
-        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
-                                              QStringLiteral("a text"));
+        throw failures::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                                    QStringLiteral("a text"));
     return bytesOf(rowAt(row)[field]);
 }
 
@@ -236,8 +237,8 @@ data::Amount RecordSet::amount(qsizetype row, const QString& field)
 data::Amount RecordSet::amount(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::Amount)
-        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
-                                              QStringLiteral("an amount"));
+        throw failures::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                                    QStringLiteral("an amount"));
     const qint64 cents = rowAt(row)[field].number;
     return cents == kNull ? data::Amount() : data::Amount::fromCents(cents);
 }
@@ -245,8 +246,8 @@ data::Amount RecordSet::amount(qsizetype row, int field)
 std::optional<qint64> RecordSet::integer(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::Integer)
-        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
-                                              QStringLiteral("an integer"));
+        throw failures::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                                    QStringLiteral("an integer"));
     const qint64 number = rowAt(row)[field].number;
     return number == kNull ? std::nullopt : std::optional<qint64>(number);
 }

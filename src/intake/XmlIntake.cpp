@@ -1,11 +1,11 @@
 #include "intake/XmlIntake.h"
 
 #include "data/AnalysisSchema.h"
+#include "failures/Errors.h"
 #include "intake/SchemaValidation.h"
 #include "intake/StoredValues.h"
 #include "settings/IniFile.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -264,14 +264,14 @@ template <typename Where>
 void XmlIntake::requireStorable(QStringView text, const QString& field, const Where& where)
 {
     if (const std::optional<char32_t> c = firstUnstorableCharacter(text))
-        throw ui::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
+        throw failures::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
 }
 
 template <typename Where, typename Field>
 void XmlIntake::requireWidth(const QString& text, int width, const Where& where, Field&& field)
 {
     if (text.size() > width)
-        throw ui::Error(tooLongMessage(XMLDoc.lineOf(where), field(), text, width));
+        throw failures::Error(tooLongMessage(XMLDoc.lineOf(where), field(), text, width));
 }
 
 QString XmlIntake::storableText(pugi::xml_node element)
@@ -292,7 +292,7 @@ QString XmlIntake::nature(pugi::xml_node element)
 {
     const QString text = storableText(element);
     if (text.size() != 1)
-        throw ui::Error(
+        throw failures::Error(
             invalidNatureMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text));
     return text;
 }
@@ -301,7 +301,7 @@ qint32 XmlIntake::integerOf(pugi::xml_node element, const QString& text)
 {
     const std::optional<qint32> value = storableInteger(text);
     if (!value)
-        throw ui::Error(
+        throw failures::Error(
             invalidIntegerMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text));
     return *value;
 }
@@ -312,7 +312,7 @@ data::Amount XmlIntake::amountOf(pugi::xml_node element)
     data::AmountFault fault = data::AmountFault::None;
     const std::optional<data::Amount> amount = data::Amount::parse(text, &fault);
     if (!amount)
-        throw ui::Error(
+        throw failures::Error(
             invalidAmountMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text, fault));
     return *amount;
 }
@@ -321,7 +321,7 @@ void XmlIntake::requireFirst(int balance, pugi::xml_node element)
 {
     pugi::xml_node& first = valueElements_[std::size_t(balance)];
     if (first)
-        throw ui::Error(repeatedElementMessage(
+        throw failures::Error(repeatedElementMessage(
             XMLDoc.lineOf(element), nodeName(element),
             isTextElement(element) ? XMLDoc.text(element) : QString(), XMLDoc.lineOf(first)));
     first = element;
@@ -330,11 +330,12 @@ void XmlIntake::requireFirst(int balance, pugi::xml_node element)
 void XmlIntake::enterRecord(pugi::xml_node record)
 {
     if (openRecords_.size() >= std::size_t(maxRecordNesting))
-        throw ui::Error(QStringLiteral("Arquivo XML recusado: registro dentro de registro em mais "
-                                       "de %1 níveis na linha %2 (elemento %3).")
-                            .arg(maxRecordNesting)
-                            .arg(XMLDoc.lineOf(record))
-                            .arg(nodeName(record)));
+        throw failures::Error(
+            QStringLiteral("Arquivo XML recusado: registro dentro de registro em mais "
+                           "de %1 níveis na linha %2 (elemento %3).")
+                .arg(maxRecordNesting)
+                .arg(XMLDoc.lineOf(record))
+                .arg(nodeName(record)));
     openRecords_.push_back(record);
     record_ = record;
     valueElements_.fill({});
@@ -343,7 +344,7 @@ void XmlIntake::enterRecord(pugi::xml_node record)
 Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, LoadMode Num)
 {
     if (!XMLDoc.isActive())
-        throw ui::Error(QStringLiteral("Nenhum documento XML carregado!"));
+        throw failures::Error(QStringLiteral("Nenhum documento XML carregado!"));
     ESTADO_CARGA = 0;
     REGISTRO_COMPLETO = true;
     // Nothing of an earlier document counts for this one.
@@ -412,7 +413,7 @@ QString XmlIntake::headerText(pugi::xml_node element, const ElementName& name, q
     const qint64 at = XMLDoc.lineOf(element);
     const QString text = XMLDoc.text(element);
     if (line)
-        throw ui::Error(repeatedElementMessage(at, name.asWritten, text, line));
+        throw failures::Error(repeatedElementMessage(at, name.asWritten, text, line));
     line = at;
     progress(step);
     return text;
@@ -534,8 +535,8 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
     // next.
     for (const RecordValue& v : kValues) {
         if (CdsArqContabil.pendingText(QLatin1String(v.field)).isEmpty())
-            throw ui::Error(incompleteRecordMessage(XMLDoc.lineOf(XmlNode), nodeName(XmlNode),
-                                                    QLatin1String(v.written)));
+            throw failures::Error(incompleteRecordMessage(XMLDoc.lineOf(XmlNode), nodeName(XmlNode),
+                                                          QLatin1String(v.written)));
     }
     REGISTRO_COMPLETO = true;
 }
@@ -584,8 +585,8 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             const std::optional<QString> normal =
                 normalForm(element->vocabulary, element->upper, written);
             if (!normal)
-                throw ui::Error(invalidIntegerMessage(XMLDoc.lineOf(TextOf{node}),
-                                                      element->asWritten, written));
+                throw failures::Error(invalidIntegerMessage(XMLDoc.lineOf(TextOf{node}),
+                                                            element->asWritten, written));
             value = *normal;
             requireStorable(value, name, TextOf{node});
         }

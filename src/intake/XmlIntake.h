@@ -51,8 +51,8 @@ public:
 
     // Reads the file once, validates what was read when the person agrees, and loads it into
     // XMLDoc. False when the file is missing or invalid (XMLDoc is then not loaded). Raises
-    // ui::Error for a file that cannot be read and for a document that is refused while read or
-    // is not well formed.
+    // failures::Error for a file that cannot be read and for a document that is refused while read
+    // or is not well formed.
     bool Valida_xml(const QString& Caminho);
     // The same validation without loading the document for a walk: the file is read as the
     // validator goes, so memory does not grow with the document's size. A document that is not
@@ -65,7 +65,7 @@ public:
     // Walks XMLDoc in current-account (Num 1) or ledger (Num 2) mode and fills CdsArq1 or
     // CdsArqContabil anew; Arq only names the document. A refused document ends with
     // ESTADO_CARGA 99 after its warning; a value that cannot be stored as written raises
-    // ui::Error. Each load starts from ESTADO_CARGA 0, REGISTRO_COMPLETO true and no month.
+    // failures::Error. Each load starts from ESTADO_CARGA 0, REGISTRO_COMPLETO true and no month.
     Load carregar(const QString& Arq, LoadMode Num);
     void PERCORRE_XML(pugi::xml_node XmlNode, LoadMode Num);
     void CARREGA_CONTABIL(pugi::xml_node XmlNode);

@@ -1,7 +1,7 @@
 #include "presentation/ModelFields.h"
 
+#include "failures/Errors.h"
 #include "presentation/Roles.h"
-#include "ui/Errors.h"
 
 #include <QAbstractItemModel>
 
@@ -26,7 +26,7 @@ int ModelFields::column(const QString& name) const
 {
     const auto found = byName_.constFind(name.toUpper());
     if (found == byName_.cend())
-        throw ui::DataAccessError::fieldNotFound(name);
+        throw failures::DataAccessError::fieldNotFound(name);
     return *found;
 }
 

@@ -1,7 +1,7 @@
 #include "presentation/ReportRenderer.h"
 
 #include "data/Amount.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 #include "ui/Progress.h"
 
 #include <QAbstractItemModel>
@@ -244,7 +244,7 @@ void ReportRenderer::render(QPagedPaintDevice& device, ui::Progress* progress) c
 
     QPainter painter;
     if (!painter.begin(&device))
-        throw ui::Error(QStringLiteral("Não foi possível imprimir o relatório."));
+        throw failures::Error(QStringLiteral("Não foi possível imprimir o relatório."));
     Painter pages(*this, painter, device, counter.pages, progress);
     paginate(pageHeight, pages);
     painter.end();
@@ -327,7 +327,8 @@ void writeReportPdf(const QString& path, const ReportRenderer& renderer, ui::Pro
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ui::Error(QStringLiteral("Não foi possível gravar o relatório em \"%1\".").arg(path));
+        throw failures::Error(
+            QStringLiteral("Não foi possível gravar o relatório em \"%1\".").arg(path));
     QPdfWriter writer(&file);
     writer.setPageLayout(reportPageLayout());
     writer.setTitle(kReportDocumentName);

@@ -32,7 +32,7 @@ public:
     // Pages on a device with the report's page layout.
     int pageCount() const;
     // Draws every page on the device, starting on its current page. The percentage of rows
-    // drawn goes to the progress, when there is one. Raises ui::Error when the device cannot
+    // drawn goes to the progress, when there is one. Raises failures::Error when the device cannot
     // be painted on.
     void render(QPagedPaintDevice& device, ui::Progress* progress = nullptr) const;
 
@@ -53,7 +53,7 @@ private:
 // The wait window's text while the pages are drawn.
 inline const QString kDrawingReport = QStringLiteral("Gerando Relatório...");
 
-// Writes the report into a PDF file. Raises ui::Error when the file cannot be written.
+// Writes the report into a PDF file. Raises failures::Error when the file cannot be written.
 void writeReportPdf(const QString& path, const ReportRenderer& renderer,
                     ui::Progress* progress = nullptr);
 

@@ -1,8 +1,9 @@
 #include "presentation/ResultSet.h"
 
+#include "failures/Errors.h"
 #include "presentation/AmountEntry.h"
 #include "presentation/Roles.h"
-#include "ui/Errors.h"
+#include "ui/Conversions.h"
 
 #include <QFont>
 #include <QLocale>
@@ -93,9 +94,9 @@ int ResultSet::fieldIndex(const QString& name) const
     return column;
 }
 
-ui::DataAccessError ResultSet::missingField(const QString& name) const
+failures::DataAccessError ResultSet::missingField(const QString& name) const
 {
-    return ui::DataAccessError::fieldNotFound(name, objectName());
+    return failures::DataAccessError::fieldNotFound(name, objectName());
 }
 
 void ResultSet::load(const std::vector<QVariantList>& rows)
@@ -141,9 +142,9 @@ void ResultSet::loadRows(
     std::vector<QSet<QString>> shared(fields_.size());
     const auto add = [&](const QVariantList& row) {
         if (row.size() != columns.size())
-            throw ui::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
-                                          .arg(row.size())
-                                          .arg(columns.size()));
+            throw failures::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
+                                                .arg(row.size())
+                                                .arg(columns.size()));
         const int r = appendRow();
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
@@ -239,7 +240,7 @@ void ResultSet::resize(int rows)
 QVariant ResultSet::value(int row, int column) const
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= fields_.size())
-        throw ui::DataAccessError::recordOutOfRange(row);
+        throw failures::DataAccessError::recordOutOfRange(row);
     const ColumnValues& values = columns_[std::size_t(column)];
     switch (fields_[column].kind) {
     case FieldKind::Text: {
@@ -371,7 +372,7 @@ void ResultSet::checkTyped(int column, const QVariant& value) const
     const QVariant v = assigned(column, value);
     const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
     if (field.required && missing)
-        throw ui::DataAccessError::fieldMustHaveValue(field.name);
+        throw failures::DataAccessError::fieldMustHaveValue(field.name);
 }
 
 int ResultSet::rowCount(const QModelIndex& parent) const
@@ -448,7 +449,7 @@ bool ResultSet::setData(const QModelIndex& index, const QVariant& value, int rol
     try {
         checkTyped(index.column(), value);
         typed = assigned(index.column(), value);
-    } catch (const ui::Error&) {
+    } catch (const failures::Error&) {
         return false; // the editor tells why; the model stays as it was
     }
     const int row = index.row();

@@ -2,8 +2,8 @@
 
 #include "data/Amount.h"
 #include "data/Firebird.h"
+#include "failures/Errors.h"
 #include "presentation/Field.h"
-#include "ui/Errors.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -136,7 +136,7 @@ private:
         qint64 number(int row) const { return numbers.empty() ? kNull : numbers[std::size_t(row)]; }
     };
 
-    ui::DataAccessError missingField(const QString& name) const;
+    failures::DataAccessError missingField(const QString& name) const;
     // A value as the field keeps it: converted to the field's kind, texts cut to width;
     // raises for text that is not a number or an amount.
     QVariant assigned(int column, const QVariant& value) const;

@@ -1,7 +1,7 @@
 #include "presentation/ResultView.h"
 
+#include "failures/Errors.h"
 #include "presentation/Palette.h"
-#include "ui/Errors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -110,7 +110,7 @@ void ResultView::setActiveSort(const QString& name)
             return;
         }
     }
-    throw ui::DataAccessError(QStringLiteral("Index '%1' not found").arg(name));
+    throw failures::DataAccessError(QStringLiteral("Index '%1' not found").arg(name));
 }
 
 QString ResultView::activeSort() const

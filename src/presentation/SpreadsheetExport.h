@@ -20,7 +20,7 @@ inline const QString kSpreadsheetFilter =
 void exportSpreadsheet(ui::UserDialogs& dialogs, const QAbstractItemModel& view,
                        const SheetLayout& layout, const QString& suggestedName);
 
-// Replaces the file by the bytes, whole or not at all. Raises ui::Error naming the file.
+// Replaces the file by the bytes, whole or not at all. Raises failures::Error naming the file.
 void saveToFile(const QString& path, const QByteArray& bytes);
 
 } // namespace presentation

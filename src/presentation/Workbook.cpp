@@ -1,9 +1,9 @@
 #include "presentation/Workbook.h"
 
 #include "data/Amount.h"
+#include "failures/Errors.h"
 #include "presentation/ModelFields.h"
 #include "presentation/Roles.h"
-#include "ui/Errors.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -29,7 +29,7 @@ constexpr int kWidestColumn = 60;
 
 [[noreturn]] void fail(const QString& cause)
 {
-    throw ui::Error(QStringLiteral("Não foi possível gerar a planilha: ") + cause);
+    throw failures::Error(QStringLiteral("Não foi possível gerar a planilha: ") + cause);
 }
 
 void check(lxw_error error)

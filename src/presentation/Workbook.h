@@ -19,7 +19,7 @@ struct SheetLayout {
 // Integers and amounts are numbers, amounts formatted "#,##0.00" and an absent value left
 // blank; texts are texts. A row that a rule of the view colours (a finding) is filled with the
 // rule's background (RuleBackgroundRole). It prints on A4 in landscape, as wide as one page,
-// the header row on every page. Raises ui::Error when the workbook cannot be made.
+// the header row on every page. Raises failures::Error when the workbook cannot be made.
 QByteArray workbook(const QAbstractItemModel& view, const SheetLayout& layout);
 
 } // namespace presentation

@@ -14,9 +14,9 @@
 #include "data/DataModule.h"
 #include "data/FbErrors.h"
 #include "demo/Installation.h"
+#include "failures/Errors.h"
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -136,7 +136,7 @@ void importAndCheck(analysis::Analysis& analysis, const std::optional<Meaning>& 
         fault(QStringLiteral("%1: the database refused what the import wrote: %2")
                   .arg(d.name, e.message()),
               input);
-    } catch (const ui::Error&) {
+    } catch (const failures::Error&) {
         // refused, with its message
     }
     // INTAKE_FUZZ_TRACE=1 tells what became of each input, to see that the checks bite.

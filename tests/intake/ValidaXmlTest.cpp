@@ -1,7 +1,7 @@
 #include "IntakeFixture.h"
+#include "failures/Errors.h"
 #include "intake/SchemaValidation.h"
 #include "settings/IniFile.h"
-#include "ui/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,7 +342,7 @@ TEST_F(ValidaXml, BothReadersReadTheSameText)
 
 TEST_F(ValidaXml, ADocumentNotWellFormedIsAnErrorAndTheWaitWindowCloses)
 {
-    EXPECT_THROW(intake->Valida_xml(file("<a>\n<b></a>")), ui::Error);
+    EXPECT_THROW(intake->Valida_xml(file("<a>\n<b></a>")), failures::Error);
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_FALSE(intake->XMLDoc.isActive());
 }

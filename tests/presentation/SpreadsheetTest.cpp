@@ -1,6 +1,7 @@
 // Workbooks, text tables and printed reports written from a result view, read back from the
 // written files.
 #include "Rows.h"
+#include "failures/Errors.h"
 #include "presentation/ReportRenderer.h"
 #include "presentation/ResultView.h"
 #include "presentation/SpreadsheetExport.h"
@@ -9,7 +10,6 @@
 #include "support/PrintedPdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReader.h"
-#include "ui/Errors.h"
 
 #include <QFile>
 #include <QSortFilterProxyModel>
@@ -218,7 +218,7 @@ TEST_F(Spreadsheet, AFileThatCannotBeWrittenIsReportedAndNothingIsSaidDone)
     try {
         presentation::exportSpreadsheet(dialogs, view, {"Contas", 3}, "grade.xlsx");
         FAIL() << "no error";
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_TRUE(e.message().startsWith("Não foi possível gravar o arquivo " + path + "\r"))
             << e.message().toStdString();
     }
