@@ -222,7 +222,7 @@ int peak(const QString& kind, const QString& document)
 class Run {
 public:
     Run(const Options& o, const QString& self)
-        : o_(o), d_(describe(o.kind)), self_(self),
+        : o_(o), description_(describe(o.kind)), self_(self),
           january_(writeDocument(folder_.path(), o, 1, o.records))
     {
     }
@@ -255,10 +255,10 @@ public:
         constexpr int kRuns = 3;
         floor_ = std::numeric_limits<qint64>::max();
         for (int i = 0; i < kRuns; ++i) {
-            floor_ = std::min(floor_, floorMs(d_, january_));
+            floor_ = std::min(floor_, floorMs(description_, january_));
             if (i + 1 < kRuns) {
                 Program p;
-                analysis::Analysis a(d_, p.dm, p.intake);
+                analysis::Analysis a(description_, p.dm, p.intake);
                 firstMonth(p, a);
             }
         }
@@ -270,11 +270,11 @@ public:
     {
         Program p;
         const QString small = writeDocument(folder_.path(), o_, 1, std::min(o_.records, 5'000));
-        intake::Load load = loadRecords(p, d_, small);
+        intake::Load load = loadRecords(p, description_, small);
         intake::RecordSet& records = *load.records;
         const int count = int(records.recordCount());
         QStringList columns;
-        for (const auto& [column, field] : d_.writtenKeys)
+        for (const auto& [column, field] : description_.writtenKeys)
             columns << column;
         columns << data::balanceGroupColumns(1);
         const auto quoted = [](QString text) {
@@ -284,13 +284,13 @@ public:
         const qint64 naive = timed([&] {
             for (int r = 0; r < count; ++r) {
                 QStringList values;
-                for (const auto& [column, field] : d_.writtenKeys)
+                for (const auto& [column, field] : description_.writtenKeys)
                     values << quoted(records.text(r, field));
                 for (const QString& c : data::balanceGroupColumns(1))
                     values << quoted(records.text(r, c.chopped(1)));
                 p.dm.ConexaoXML->connection().execute(
                     QStringLiteral("INSERT INTO %1 (%2,MES) VALUES (%3,'1')")
-                        .arg(d_.table, columns.join(u','), values.join(u',')));
+                        .arg(description_.table, columns.join(u','), values.join(u',')));
             }
         });
         naivePerRowUs_ = naive * 1000 / std::max(count, 1);
@@ -330,11 +330,11 @@ public:
         for (int i = 0; i < 3; ++i) {
             reopen = std::min(reopen, timed([&] { analysis_.reopen(); }));
             groupedRead_ = std::min(
-                groupedRead_,
-                bench::readRaw(program_.dm.ConexaoXML->database,
-                               QString::fromLatin1(data::TDM::kAnalysisUser),
-                               QString::fromLatin1(data::TDM::kAnalysisPassword), d_.readQuery())
-                    .ms);
+                groupedRead_, bench::readRaw(program_.dm.ConexaoXML->database,
+                                             QString::fromLatin1(data::TDM::kAnalysisUser),
+                                             QString::fromLatin1(data::TDM::kAnalysisPassword),
+                                             description_.readQuery())
+                                  .ms);
         }
         listedRows_ = analysis_.CdsCompara().rowCount();
         std::printf("reopen over 14 months (%d rows): %lld ms = %.2f x the engine's grouped "
@@ -395,13 +395,13 @@ private:
     }
 
     Options o_;
-    const analysis::AnalysisDescription& d_;
+    const analysis::AnalysisDescription& description_;
     QString self_;
     QTemporaryDir folder_;
     QString january_;
     // The installation the months after the first go on with.
     Program program_;
-    analysis::Analysis analysis_{d_, program_.dm, program_.intake};
+    analysis::Analysis analysis_{description_, program_.dm, program_.intake};
 
     qint64 floor_ = 0;
     qint64 month1_ = 0;

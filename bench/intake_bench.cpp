@@ -52,7 +52,7 @@ int load(const QString& path)
         timer.start();
         intake.XMLDoc.load(path);
         const qint64 parsed = timer.elapsed();
-        intake.carregar(path, 1);
+        intake.carregar(path, intake::LoadMode::CurrentAccount);
         rows = int(intake.CdsArq1.recordCount());
         std::printf("parse %lld ms, walk %lld ms, %d rows, state %d\n", parsed,
                     timer.elapsed() - parsed, rows, intake.ESTADO_CARGA);

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         // The naive way, on the same rows of January, into an emptied table. An import lets the
         // document go once its records are taken: it is loaded again to be walked.
         intake.XMLDoc.load(documents[0]);
-        intake.carregar(documents[0], 2);
+        intake.carregar(documents[0], intake::LoadMode::Ledger);
         dm.ConexaoXML->connection().execute(QStringLiteral("DELETE FROM COMPARACONTABIL"));
         std::printf("naive insert of the same %d records: %lld ms\n", records,
                     naiveInsert(dm.ConexaoXML->connection(), intake.CdsArqContabil));

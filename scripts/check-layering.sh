@@ -3,7 +3,7 @@
 # when a library of a folder builds files of another folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-order=(ui settings data intake presentation analysis errors style app)
+order=(failures ui settings data intake presentation analysis errors style app)
 status=0
 for ((i = 0; i < ${#order[@]}; i++)); do
     folder=${order[$i]}

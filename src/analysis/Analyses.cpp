@@ -17,7 +17,7 @@ using presentation::Field;
 const QStringList kMonthAmounts{QStringLiteral("SALDOINICIAL"), QStringLiteral("MOVIMENTOCREDITO"),
                                 QStringLiteral("MOVIMENTODEBITO"), QStringLiteral("SALDOFINAL")};
 
-QString monthTitle(const QString& column, int month)
+QString monthColumnTitle(const QString& column, int month)
 {
     static const QHash<QString, QString> titles{
         {QStringLiteral("SALDOINICIAL"), QStringLiteral("Saldo Inicial Mês ")},
@@ -27,33 +27,33 @@ QString monthTitle(const QString& column, int month)
     return titles.value(column) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-QString slotTitle(const QString& column, int slot)
+QString slotColumnTitle(const QString& column, int slot)
 {
     return column + QString::number(slot);
 }
 
-int month14Wide(int month)
+int monthColumnWidth(int month)
 {
     return month == 14 ? 100 : 0;
 }
 
-int defaultWidth(int)
+int defaultColumnWidth(int)
 {
     return 0;
 }
 
-bool alwaysGrouped(int)
+bool thousandsSeparatorsAlways(int)
 {
     return true;
 }
 
 // Month 14 is shown without thousands separators in the current-account grid.
-bool groupedBefore14(int month)
+bool thousandsSeparatorsBeforeMonth14(int month)
 {
     return month < 14;
 }
 
-bool neverGrouped(int)
+bool thousandsSeparatorsNever(int)
 {
     return false;
 }
@@ -99,7 +99,7 @@ const AnalysisDescription& ledgerAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("ledger"),
         .table = QStringLiteral("COMPARACONTABIL"),
-        .loadMode = intake::LedgerMode,
+        .loadMode = intake::LoadMode::Ledger,
         .importKind = ImportKind::Month,
         .keys = {{QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 45},
                  {QStringLiteral("CONTACONTABIL"), QStringLiteral("Conta Contábil"), 84},
@@ -109,9 +109,9 @@ const AnalysisDescription& ledgerAnalysis()
         .sumsGroups = true,
         .groupBy = QStringLiteral("ENTIDADE, CONTACONTABIL, NOME_CONPLA"),
         .ownRead = {},
-        .groupTitle = monthTitle,
-        .groupWidth = month14Wide,
-        .groupGrouping = alwaysGrouped,
+        .groupColumnTitle = monthColumnTitle,
+        .groupColumnWidth = monthColumnWidth,
+        .groupUsesThousandsSeparators = thousandsSeparatorsAlways,
         .baseOrder = QStringLiteral("ENTIDADE;CONTACONTABIL"),
         .rule = &rule,
         .situations = {difference(), notFoundBefore()},
@@ -156,7 +156,7 @@ const AnalysisDescription& currentAccountAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("current"),
         .table = QStringLiteral("QUINTARELO"),
-        .loadMode = intake::CurrentAccountMode,
+        .loadMode = intake::LoadMode::CurrentAccount,
         .importKind = ImportKind::Month,
         .keys = {{QStringLiteral("TAG"), QStringLiteral("Tag"), 100},
                  {QStringLiteral("CONTA"), QStringLiteral("Conta"), 70},
@@ -169,9 +169,9 @@ const AnalysisDescription& currentAccountAnalysis()
         .sumsGroups = true,
         .groupBy = QStringLiteral("TAG,CONTA,NOME_COMPLA, CORRENTE, CAMPOS"),
         .ownRead = {},
-        .groupTitle = monthTitle,
-        .groupWidth = month14Wide,
-        .groupGrouping = groupedBefore14,
+        .groupColumnTitle = monthColumnTitle,
+        .groupColumnWidth = monthColumnWidth,
+        .groupUsesThousandsSeparators = thousandsSeparatorsBeforeMonth14,
         .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
         .rule = &rule,
         .situations = {difference(), notFoundBefore()},
@@ -219,7 +219,7 @@ const AnalysisDescription& sameMonthAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("pair"),
         .table = QStringLiteral("CORRENTEMES"),
-        .loadMode = intake::CurrentAccountMode,
+        .loadMode = intake::LoadMode::CurrentAccount,
         .importKind = ImportKind::Slot,
         .keys = {{QStringLiteral("TAG"), {}, 100},
                  {QStringLiteral("CONTA"), {}, 70},
@@ -236,9 +236,9 @@ const AnalysisDescription& sameMonthAnalysis()
         .sumsGroups = false,
         .groupBy = {},
         .ownRead = {},
-        .groupTitle = slotTitle,
-        .groupWidth = defaultWidth,
-        .groupGrouping = neverGrouped,
+        .groupColumnTitle = slotColumnTitle,
+        .groupColumnWidth = defaultColumnWidth,
+        .groupUsesThousandsSeparators = thousandsSeparatorsNever,
         .baseOrder = QStringLiteral("TAG;CONTA;CORRENTE"),
         .rule = &rule,
         .situations = {difference()},
@@ -289,7 +289,7 @@ const AnalysisDescription& balanceCheckAnalysis()
     static const AnalysisDescription d{
         .name = QStringLiteral("check"),
         .table = {},
-        .loadMode = 0,
+        .loadMode = intake::LoadMode::None,
         .importKind = ImportKind::None,
         .keys = {{QStringLiteral("MES"), QStringLiteral("Mês"), 35, false, 0, FieldKind::Integer},
                  {QStringLiteral("ENTIDADE"), QStringLiteral("Entidade"), 55, false, 0,
@@ -315,9 +315,9 @@ const AnalysisDescription& balanceCheckAnalysis()
         .sumsGroups = false,
         .groupBy = {},
         .ownRead = balanceCheckRead(),
-        .groupTitle = nullptr,
-        .groupWidth = nullptr,
-        .groupGrouping = nullptr,
+        .groupColumnTitle = nullptr,
+        .groupColumnWidth = nullptr,
+        .groupUsesThousandsSeparators = nullptr,
         .baseOrder = QStringLiteral("MES;ENTIDADE;CONTA;TAG;CORRENTE;SITUACAO;DESCSITUACAO"),
         .rule = nullptr,
         .situations = {{kMovement, findingColours(),
@@ -440,9 +440,10 @@ QList<presentation::Field> AnalysisDescription::fields() const
             for (const data::ColumnDef& c : data::balanceColumns())
                 if (c.name == base)
                     f = c.kind == data::ColumnKind::Amount
-                            ? Field::amount(name, groupGrouping(group) ? Field::Formatted : 0)
+                            ? Field::amount(
+                                  name, groupUsesThousandsSeparators(group) ? Field::Formatted : 0)
                             : Field::text(name, c.length);
-            f.label = groupTitle(base, group);
+            f.label = groupColumnTitle(base, group);
             out << f;
         }
     }

@@ -7,6 +7,7 @@
 #include "intake/DocumentReading.h"
 #include "intake/MonthlySums.h"
 #include "intake/XmlIntake.h"
+#include "ui/Conversions.h"
 #include "ui/Environment.h"
 
 #include <QElapsedTimer>
@@ -134,7 +135,7 @@ std::vector<PairedKey> pairedKeys(const AnalysisDescription& d, intake::RecordSe
             QVariant& kept = paired.values[i];
             if (w.type != intake::FieldDef::Amount) {
                 if (value != kept)
-                    throw ui::Error(
+                    throw failures::Error(
                         QStringLiteral("Conta corrente repetida no arquivo com naturezas "
                                        "diferentes (%1): %2 \"%3\" e \"%4\".\rNenhum dado foi "
                                        "alterado.")
@@ -196,30 +197,30 @@ QString ImportSummary::text() const
 
 Analysis::Analysis(const AnalysisDescription& description, data::TDM& dm, intake::XmlIntake& intake,
                    QObject* parent)
-    : QObject(parent), d_(description), dm_(dm), intake_(intake), results_(d_.fields()),
-      view_(results_)
+    : QObject(parent), description_(description), dm_(dm), intake_(intake),
+      results_(description_.fields()), view_(results_)
 {
     results_.setObjectName(QStringLiteral("CdsCompara"));
-    results_.setLoadOrder(d_.baseOrder);
-    if (d_.rule)
-        results_.setCalcFields(d_.rule->bind(results_));
+    results_.setLoadOrder(description_.baseOrder);
+    if (description_.rule)
+        results_.setCalcFields(description_.rule->bind(results_));
     QList<presentation::RowRule> colours;
-    for (const SituationKind& kind : d_.situations)
+    for (const SituationKind& kind : description_.situations)
         colours.append({kind.code, kind.colours});
     view_.setRowRules(QStringLiteral("SITUACAO"), colours);
-    if (!d_.hintField.isEmpty())
-        view_.setHintField(d_.hintField);
-    view_.setIndexFieldNames(d_.baseOrder);
+    if (!description_.hintField.isEmpty())
+        view_.setHintField(description_.hintField);
+    view_.setIndexFieldNames(description_.baseOrder);
 }
 
 void Analysis::reopen()
 {
     data::fb::Transaction read =
         dm_.ConexaoXML->connection().begin(data::fb::TransactionOptions::snapshotRead());
-    data::fb::Statement query = read.prepare(d_.readQuery());
+    data::fb::Statement query = read.prepare(description_.readQuery());
     results_.load(query);
     read.commit();
-    if (!d_.tagField.isEmpty())
+    if (!description_.tagField.isEmpty())
         listTags();
     emit reopened();
 }
@@ -230,7 +231,7 @@ void Analysis::listTags()
     // as the database orders it: its distinct tags are the runs of equal tags, equal as the
     // database compares them. A second scan of the stored months would cost as much as the
     // read itself.
-    const int field = results_.fieldIndex(d_.tagField);
+    const int field = results_.fieldIndex(description_.tagField);
     tags_ = QStringList{QString()}; // an empty first entry stands for no tag condition
     QString last;
     for (int row = 0; row < results_.rowCount(); ++row) {
@@ -247,18 +248,18 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
     emit gridEnabledChanged(false);
 
-    const WrittenKeys keys = writtenKeys(d_, records);
+    const WrittenKeys keys = writtenKeys(description_, records);
     const QList<WrittenField> balances = balanceFields(records);
     const QStringList columns =
         keys.columns + QStringList{QStringLiteral("MES")} + data::balanceGroupColumns(month);
 
     data::fb::Transaction transaction =
-        data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
-    transaction.execute(QStringLiteral("delete from %1 where mes = ?").arg(d_.table.toLower()),
-                        {m});
-    data::fb::Statement insert =
-        transaction.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(d_.table, columns.join(u','), placeholders(columns.size())));
+        data::beginImport(dm_.ConexaoXML->connection(), description_.table, *progress);
+    transaction.execute(
+        QStringLiteral("delete from %1 where mes = ?").arg(description_.table.toLower()), {m});
+    data::fb::Statement insert = transaction.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(description_.table, columns.join(u','), placeholders(columns.size())));
     const int count = int(records.recordCount());
     QVariantList params;
     ui::PercentDone percent(*progress, count);
@@ -279,25 +280,25 @@ int Analysis::storeMonth(int month, intake::RecordSet& records)
 int Analysis::storeSlot(int slot, intake::RecordSet& records)
 {
     const QString s = QString::number(slot);
-    const WrittenKeys keyColumns = writtenKeys(d_, records);
+    const WrittenKeys keyColumns = writtenKeys(description_, records);
     const QList<WrittenField> balances = balanceFields(records);
     const QStringList slotColumns = data::balanceGroupColumns(slot);
-    const std::vector<PairedKey> paired = pairedKeys(d_, records, balances);
+    const std::vector<PairedKey> paired = pairedKeys(description_, records, balances);
 
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Inserindo Informações"));
     emit gridEnabledChanged(false);
     data::fb::Transaction transaction =
-        data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
+        data::beginImport(dm_.ConexaoXML->connection(), description_.table, *progress);
     // The stored rows by key, read while nobody else can change them; of several rows with
     // one key the first is the one paired.
     QHash<QString, QVariant> stored;
     for (const QVariantList& row :
          transaction
              .query(QStringLiteral("SELECT %1, RDB$DB_KEY FROM %2")
-                        .arg(d_.pairedBy.join(QStringLiteral(", ")), d_.table))
+                        .arg(description_.pairedBy.join(QStringLiteral(", ")), description_.table))
              .rows) {
         QStringList key;
-        for (qsizetype i = 0; i < d_.pairedBy.size(); ++i)
+        for (qsizetype i = 0; i < description_.pairedBy.size(); ++i)
             key << row[i].toString();
         const QString joined = key.join(QChar(0));
         if (!stored.contains(joined))
@@ -309,12 +310,12 @@ int Analysis::storeSlot(int slot, intake::RecordSet& records)
         assignments << column + QStringLiteral(" = ?");
     data::fb::Statement update =
         transaction.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = ?")
-                                .arg(d_.table, assignments.join(QStringLiteral(", "))));
+                                .arg(description_.table, assignments.join(QStringLiteral(", "))));
     const QStringList insertColumns =
         keyColumns.columns + QStringList{QStringLiteral("MES")} + slotColumns;
     data::fb::Statement insert = transaction.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(d_.table, insertColumns.join(u','), placeholders(insertColumns.size())));
+            .arg(description_.table, insertColumns.join(u','), placeholders(insertColumns.size())));
 
     QVariantList params;
     ui::PercentDone percent(*progress, int(paired.size()));
@@ -343,11 +344,11 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
     ui::UserDialogs& dialogs = dm_.env.dialogs;
     QElapsedTimer clock;
     clock.start();
-    if (d_.showAllOnImport)
+    if (description_.showAllOnImport)
         view_.setFiltered(false);
 
     if (path.trimmed().isEmpty()) {
-        warn(dialogs, d_.emptyPathMessage);
+        warn(dialogs, description_.emptyPathMessage);
         return std::nullopt;
     }
     if (!intake_.Valida_xml(path)) {
@@ -355,15 +356,15 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
         return std::nullopt;
     }
     if (!intake::documentFileExists(path)) {
-        warn(dialogs, d_.missingFileMessage.arg(path));
+        warn(dialogs, description_.missingFileMessage.arg(path));
         return std::nullopt;
     }
-    const intake::Load load = intake_.carregar(path, d_.loadMode);
+    const intake::Load load = intake_.carregar(path, description_.loadMode);
     if (!load.accepted)
         return std::nullopt;
 
     int group = slot;
-    if (d_.importKind == ImportKind::Month) {
+    if (description_.importKind == ImportKind::Month) {
         // A month the table has no columns for is refused before anything is deleted.
         const qint64 month = ui::toInteger(load.month);
         if (month < 1 || month > 14) {
@@ -383,24 +384,27 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
     // A month is read back summed per key, and the records of one key in a same-month
     // document are summed before they are written: sums that would not fit are refused now.
     if (const auto overflow = intake::firstSumOverflow(
-            *load.records, d_.sumsGroups ? groupedKeyFields(d_) : d_.pairedBy, amountFields()))
-        throw ui::Error(intake::sumOverflowMessage(*load.records, *overflow));
+            *load.records,
+            description_.sumsGroups ? groupedKeyFields(description_) : description_.pairedBy,
+            amountFields()))
+        throw failures::Error(intake::sumOverflowMessage(*load.records, *overflow));
 
     // However the import ends, the grid is usable again: what it shows is either what the
     // table held before (a failed import changes nothing) or a read of what it holds now.
     const auto enableGrid = qScopeGuard([this] { emit gridEnabledChanged(true); });
     ImportSummary summary;
-    summary.records = d_.importKind == ImportKind::Month ? storeMonth(group, *load.records)
-                                                         : storeSlot(group, *load.records);
+    summary.records = description_.importKind == ImportKind::Month
+                          ? storeMonth(group, *load.records)
+                          : storeSlot(group, *load.records);
     summary.elapsedMs = clock.elapsed();
     load.records->close(); // only the stored months count from here on
 
     // The rows as the database holds them now, other workstations' imports included; typed
     // values go with the rows they were typed over.
     auto progress = dm_.env.waits.openPlain(QStringLiteral("Efetuando Análise..."));
-    view_.setIndexFieldNames(d_.baseOrder);
+    view_.setIndexFieldNames(description_.baseOrder);
     reopen();
-    for (const SituationKind& kind : d_.situations)
+    for (const SituationKind& kind : description_.situations)
         if (!kind.counted.isEmpty())
             summary.found.append(
                 {kind.counted, view_.count(presentation::Filter::situation(kind.code))});
@@ -416,14 +420,14 @@ std::optional<ImportSummary> Analysis::importDocument(const QString& path, int s
 
 bool Analysis::clearAll()
 {
-    if (!dm_.env.dialogs.askYesNo(d_.clearQuestion, kAttention))
+    if (!dm_.env.dialogs.askYesNo(description_.clearQuestion, kAttention))
         return false;
     {
         // Cleared between other workstations' imports, never in the middle of one.
         auto progress = dm_.env.waits.openPlain(QStringLiteral("Aguarde"));
         data::fb::Transaction transaction =
-            data::beginImport(dm_.ConexaoXML->connection(), d_.table, *progress);
-        transaction.execute(d_.clearStatement());
+            data::beginImport(dm_.ConexaoXML->connection(), description_.table, *progress);
+        transaction.execute(description_.clearStatement());
         transaction.commit();
     }
     reopen();

@@ -39,7 +39,7 @@ public:
     Analysis(const AnalysisDescription& description, data::TDM& dm, intake::XmlIntake& intake,
              QObject* parent = nullptr);
 
-    const AnalysisDescription& description() const { return d_; }
+    const AnalysisDescription& description() const { return description_; }
     presentation::ResultSet& CdsCompara() { return results_; }
     presentation::ResultView& view() { return view_; }
     // The stored tags in upper case, after an empty first entry, as of the last read; empty
@@ -70,7 +70,7 @@ private:
     int storeMonth(int month, intake::RecordSet& records);
     int storeSlot(int slot, intake::RecordSet& records);
 
-    const AnalysisDescription& d_;
+    const AnalysisDescription& description_;
     data::TDM& dm_;
     intake::XmlIntake& intake_;
     presentation::ResultSet results_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/SituationRule.h"
+#include "intake/Vocabulary.h"
 #include "presentation/Filter.h"
 #include "presentation/ReportLayout.h"
 #include "presentation/ResultView.h"
@@ -70,21 +71,21 @@ struct SearchPiece {
 struct AnalysisDescription {
     QString name;  // the batch command's word: "ledger", "current", "pair"
     QString table; // "COMPARACONTABIL"; empty for an analysis that only reads the others' tables
-    int loadMode;  // the intake's load mode of its documents
+    intake::LoadMode loadMode; // the intake's load mode of its documents
     ImportKind importKind;
 
     // The result set. Keys are read as they are (and grouped by, when balances are summed per
     // month); each balance group contributes `groupColumns` (column names without the group
-    // number), titled by `groupTitle`.
+    // number), titled by `groupColumnTitle`.
     QList<ResultColumn> keys;
     QStringList groupColumns;
     bool sumsGroups; // one row per key with each month summed, or the stored rows as they are
     QString groupBy; // the GROUP BY of the pivot, naming every key; empty without sums
     // The read of an analysis without a table of its own: its keys, in their order.
     QString ownRead;
-    QString (*groupTitle)(const QString& column, int group);
-    int (*groupWidth)(int group);     // 0: the grid's default
-    bool (*groupGrouping)(int group); // amounts shown with thousands separators
+    QString (*groupColumnTitle)(const QString& column, int group);
+    int (*groupColumnWidth)(int group);              // 0: the grid's default
+    bool (*groupUsesThousandsSeparators)(int group); // amounts shown with thousands separators
     // The grid's key order, "ENTIDADE;CONTACONTABIL": the read's ORDER BY, so the rows come
     // in that order from the database.
     QString baseOrder;

@@ -111,8 +111,9 @@ AnalysisWindow::AnalysisWindow(const AnalysisDescription& description, data::TDM
             columnSizes_.append({results.fieldIndex(key.column), width, qMax(width, key.widest)});
         }
     for (int group = 1; group <= description.groups(); ++group) {
-        const int width =
-            description.groupWidth(group) > 0 ? description.groupWidth(group) : kDefaultWidth;
+        const int width = description.groupColumnWidth(group) > 0
+                              ? description.groupColumnWidth(group)
+                              : kDefaultWidth;
         for (const QString& base : description.groupColumns)
             columnSizes_.append({results.fieldIndex(base + QString::number(group)), width, width});
     }

@@ -4,12 +4,13 @@
 #include "data/DataModule.h"
 #include "presentation/ReportPreview.h"
 
+#include <QAbstractItemModel>
 #include <QLocale>
 
 namespace analysis {
 
 void printReport(QWidget* parent, const presentation::ReportLayout& layout,
-                 const presentation::ResultView& view, data::TDM& dm)
+                 const QAbstractItemModel& view, data::TDM& dm)
 {
     if (nothingToPrint(view, dm.env.dialogs))
         return;

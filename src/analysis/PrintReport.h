@@ -2,6 +2,7 @@
 
 #include "presentation/ReportLayout.h"
 
+class QAbstractItemModel;
 class QWidget;
 
 namespace data {
@@ -19,6 +20,6 @@ inline constexpr int kPagesWithoutAsking = 500;
 // preview, says how many pages it will have and goes on only on Yes. Messages and the wait
 // window go through the data module's seams.
 void printReport(QWidget* parent, const presentation::ReportLayout& layout,
-                 const presentation::ResultView& view, data::TDM& dm);
+                 const QAbstractItemModel& view, data::TDM& dm);
 
 } // namespace analysis

@@ -1,7 +1,8 @@
 #include "analysis/Reports.h"
 
 #include "data/DataModule.h"
-#include "presentation/ResultView.h"
+
+#include <QAbstractItemModel>
 
 namespace analysis {
 
@@ -16,7 +17,7 @@ void openIfClosed(data::TDM& dm, data::QueryRecordSet& recordSet)
 
 } // namespace
 
-bool nothingToPrint(const presentation::ResultView& view, ui::UserDialogs& dialogs)
+bool nothingToPrint(const QAbstractItemModel& view, ui::UserDialogs& dialogs)
 {
     if (view.rowCount() > 0)
         return false;
@@ -39,7 +40,7 @@ presentation::ReportHeading readReportHeading(data::TDM& dm)
 }
 
 std::optional<int> saveReportPdf(const QString& path, const presentation::ReportLayout& layout,
-                                 const presentation::ResultView& view, data::TDM& dm)
+                                 const QAbstractItemModel& view, data::TDM& dm)
 {
     if (nothingToPrint(view, dm.env.dialogs))
         return std::nullopt;

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QAbstractItemModel;
+
 namespace data {
 class TDM;
 }
@@ -14,7 +16,7 @@ class UserDialogs;
 namespace analysis {
 
 // "Imprimir Dados" with no row under the grid's filter says so and prints nothing: true then.
-bool nothingToPrint(const presentation::ResultView& view, ui::UserDialogs& dialogs);
+bool nothingToPrint(const QAbstractItemModel& view, ui::UserDialogs& dialogs);
 
 // The report heading from the accounting database: CLNT1, ENDERE and CGC of the client's
 // first row, and the LOGO picture of the logo table's first row. Each record set is opened
@@ -25,6 +27,6 @@ presentation::ReportHeading readReportHeading(data::TDM& dm);
 // The batch command's "Imprimir Dados": the preview's pages written to a PDF file, with the
 // wait window's progress. The page count; nothing when there was nothing to print.
 std::optional<int> saveReportPdf(const QString& path, const presentation::ReportLayout& layout,
-                                 const presentation::ResultView& view, data::TDM& dm);
+                                 const QAbstractItemModel& view, data::TDM& dm);
 
 } // namespace analysis

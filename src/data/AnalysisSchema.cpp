@@ -1,6 +1,6 @@
 #include "data/AnalysisSchema.h"
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 namespace data {
 namespace {
@@ -69,7 +69,7 @@ const ColumnDef& TableDef::column(const QString& columnName) const
     for (const ColumnDef& c : head)
         if (c.name == columnName)
             return c;
-    throw ui::DataAccessError::fieldNotFound(columnName, name);
+    throw failures::DataAccessError::fieldNotFound(columnName, name);
 }
 
 QList<ColumnDef> TableDef::columns() const
@@ -99,7 +99,7 @@ const TableDef& tableDef(const QString& table)
     for (const TableDef& t : tables())
         if (t.name == table)
             return t;
-    throw ui::DataAccessError::tableDoesNotExist(table);
+    throw failures::DataAccessError::tableDoesNotExist(table);
 }
 
 const QList<ColumnDef>& balanceColumns()

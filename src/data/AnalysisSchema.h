@@ -33,7 +33,7 @@ struct TableDef {
     // find a month's rows by MES.
     QList<IndexDef> indexes{};
 
-    // A leading column by name; raises ui::DataAccessError when the table has none.
+    // A leading column by name; raises failures::DataAccessError when the table has none.
     const ColumnDef& column(const QString& name) const;
     QList<ColumnDef> columns() const; // in table order, groups included
 };

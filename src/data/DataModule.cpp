@@ -5,6 +5,7 @@
 #include "settings/PathTable.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
+#include "ui/Conversions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,10 +61,10 @@ void QueryRecordSet::open(fb::Connection& connection)
 QVariant QueryRecordSet::field(const QString& name) const
 {
     if (!rows_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     const int index = rows_->indexOf(name);
     if (index < 0)
-        throw ui::DataAccessError::fieldNotFound(name);
+        throw failures::DataAccessError::fieldNotFound(name);
     return rows_->rows.empty() ? QVariant() : rows_->rows.front()[index];
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <vector>
 
@@ -17,10 +17,10 @@ struct StatusCode {
 // line feeds ("Dynamic SQL Error\nSQL error code = -204\nTable unknown\nFOO\n..."), and the
 // status vector's codes, their texts and the operating system's error number, copied before
 // the status object is gone.
-class DriverError : public ui::Error {
+class DriverError : public failures::Error {
 public:
     DriverError(const QString& message, std::vector<StatusCode> status, int systemError = 0)
-        : ui::Error(message), status_(std::move(status)), systemError_(systemError)
+        : failures::Error(message), status_(std::move(status)), systemError_(systemError)
     {
     }
     const std::vector<StatusCode>& status() const { return status_; }
@@ -58,10 +58,10 @@ private:
 // The client library's own error class, raised only when a database file is created; it
 // belongs to the data-access family and carries the numeric status code, and the driver error
 // it comes from.
-class ClientLibraryError : public ui::DataAccessError {
+class ClientLibraryError : public failures::DataAccessError {
 public:
     explicit ClientLibraryError(DriverError cause)
-        : ui::DataAccessError(cause.message()), cause_(std::move(cause))
+        : failures::DataAccessError(cause.message()), cause_(std::move(cause))
     {
     }
     ClientLibraryError(const QString& message, long statusCode)
@@ -76,9 +76,9 @@ private:
 };
 
 // The client library named in the settings (or the default one) cannot be loaded.
-class ClientMissing : public ui::Error {
+class ClientMissing : public failures::Error {
 public:
-    using ui::Error::Error;
+    using failures::Error::Error;
 };
 
 } // namespace data::fb

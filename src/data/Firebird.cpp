@@ -353,7 +353,7 @@ bool Connection::isOpen() const
 Transaction Connection::begin(const TransactionOptions& options)
 {
     if (!isOpen())
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     Status st;
     const QByteArray tpb = buildTpb(st, options);
     auto state = std::make_shared<Transaction::State>();
@@ -400,7 +400,7 @@ void Transaction::commit()
 {
     // Committing what has already ended would report work as stored that was not.
     if (!isActive())
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     state_->transaction.close(&ITransaction::commit<Status>);
 }
 

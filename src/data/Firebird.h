@@ -16,7 +16,7 @@
 //
 // Values: NULL is an invalid QVariant; texts are QString (decoded from Windows-1252);
 // whole numbers qint64; scaled numbers (NUMERIC) data::Amount, exactly: a value with a
-// nonzero third decimal raises ui::DataAccessError instead of losing it; blobs QByteArray.
+// nonzero third decimal raises failures::DataAccessError instead of losing it; blobs QByteArray.
 // Parameters are sent as text and converted by the server, so an amount arrives exactly as
 // written ("1234.50") and a text the column cannot take fails there. A value longer than a
 // VARCHAR can hold (32,765 bytes) is sent as a blob, never cut.
@@ -24,7 +24,7 @@
 // Errors: every call into the client library is checked; a failure raises DriverError with
 // the server's lines and status codes. Using a closed connection, or a statement whose
 // transaction has ended, raises the data-access error of a closed record set
-// (ui::DataAccessError::closedDataset).
+// (failures::DataAccessError::closedDataset).
 //
 // Lifetimes: a Transaction shares its Connection's state and a Statement its Transaction's,
 // so destroying them in any order is safe; what has ended is checked at each use instead of

@@ -109,7 +109,7 @@ struct Transaction::State {
     void requireActive() const
     {
         if (!active())
-            throw ui::DataAccessError::closedDataset();
+            throw failures::DataAccessError::closedDataset();
     }
     Firebird::IAttachment* attachment() const { return connection->attachment.get(); }
 };

@@ -150,9 +150,10 @@ void Statement::Impl::buildInput(Status& st)
 void Statement::Impl::bind(const QVariantList& params, Status& st)
 {
     if (unsigned(params.size()) != parameterCount)
-        throw ui::DataAccessError(QStringLiteral("Parameter count mismatch: expected %1, got %2")
-                                      .arg(parameterCount)
-                                      .arg(params.size()));
+        throw failures::DataAccessError(
+            QStringLiteral("Parameter count mismatch: expected %1, got %2")
+                .arg(parameterCount)
+                .arg(params.size()));
     if (parameterCount == 0)
         return;
     std::vector<QByteArray> values(parameterCount);
@@ -210,14 +211,14 @@ QVariant Statement::Impl::read(const OutputColumn& c, Status& st) const
         qint64 cents = v;
         for (int s = c.scale; s < -2; ++s) {
             if (cents % 10 != 0)
-                throw ui::DataAccessError(
+                throw failures::DataAccessError(
                     QStringLiteral("Valor %1 da coluna %2 tem mais de duas casas decimais.")
                         .arg(exactDecimal(v, -c.scale), c.column.name));
             cents /= 10;
         }
         for (int s = c.scale; s > -2; --s)
             if (__builtin_mul_overflow(cents, 10, &cents))
-                throw ui::DataAccessError(
+                throw failures::DataAccessError(
                     QStringLiteral("Valor %1 da coluna %2 excede o limite de valores.")
                         .arg(exactDecimal(v, -c.scale), c.column.name));
         return QVariant::fromValue(Amount::fromCents(cents));
@@ -284,7 +285,7 @@ QVariant Statement::Impl::read(const OutputColumn& c, Status& st) const
 Statement Transaction::prepare(const QString& sql)
 {
     if (!state_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     state_->requireActive();
     Status st;
     auto impl = std::make_unique<Statement::Impl>();
@@ -319,7 +320,7 @@ Statement::~Statement() = default;
 void Statement::execute(const QVariantList& params)
 {
     if (!d_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     d_->owner->requireActive();
     Status st;
     d_->bind(params, st);
@@ -341,7 +342,7 @@ Rows Statement::query(const QVariantList& params)
 std::vector<Column> Statement::columns() const
 {
     if (!d_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     std::vector<Column> out;
     for (const OutputColumn& c : d_->columns)
         out.push_back(c.column);
@@ -352,7 +353,7 @@ void Statement::each(const QVariantList& params,
                      const std::function<void(const QVariantList& row)>& handle)
 {
     if (!d_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
     d_->owner->requireActive();
     Status st;
     d_->bind(params, st);

@@ -36,7 +36,7 @@ fb::Transaction beginImport(fb::Connection& connection, const QString& table,
                 throw;
         }
         if (waited.elapsed() >= qint64(waitSeconds) * 1000)
-            throw ui::Error(otherImportMessage(table, waitSeconds));
+            throw failures::Error(otherImportMessage(table, waitSeconds));
     }
 }
 

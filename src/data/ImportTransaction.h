@@ -17,7 +17,7 @@ inline const QString kWaitingForOtherImport =
 // writing from the start, so two workstations importing into it take turns instead of
 // interleaving their deletes and inserts; readers are never held up. While another
 // workstation holds the table the wait window says so and the screen stays alive; after
-// waitSeconds the import gives up with a message (ui::Error), nothing changed.
+// waitSeconds the import gives up with a message (failures::Error), nothing changed.
 fb::Transaction beginImport(fb::Connection& connection, const QString& table,
                             ui::Progress& progress, int waitSeconds = kImportWaitSeconds);
 

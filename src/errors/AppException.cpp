@@ -3,7 +3,7 @@
 #include "data/FbErrors.h"
 #include "data/NamedConnection.h"
 #include "errors/TrataErros.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 #include "ui/Guard.h"
 #include "ui/UserDialogs.h"
 
@@ -120,9 +120,9 @@ Reaction connectionFailure(const QString& what)
             true};
 }
 
-using Kind = ui::DataAccessError::Kind;
+using Kind = failures::DataAccessError::Kind;
 
-using DataAccess = const ui::DataAccessError&;
+using DataAccess = const failures::DataAccessError&;
 
 // A kind's reaction: a fixed text, or one built from the error.
 class DataAccessReaction {
@@ -274,7 +274,7 @@ Reaction driverReaction(const data::fb::DriverError& e, const QObject* dataModul
 
 QString messageOf(const std::exception& e)
 {
-    if (const auto* error = dynamic_cast<const ui::Error*>(&e))
+    if (const auto* error = dynamic_cast<const failures::Error*>(&e))
         return error->message();
     return QString::fromUtf8(e.what());
 }
@@ -310,9 +310,9 @@ void TfrmAppException::AppException(QObject* sender, const std::exception& e)
         return;
     }
     Reaction reaction;
-    if (const auto* dataAccess = dynamic_cast<const ui::DataAccessError*>(&e))
+    if (const auto* dataAccess = dynamic_cast<const failures::DataAccessError*>(&e))
         reaction = kDataAccess[int(dataAccess->kind())].react(*dataAccess);
-    else if (dynamic_cast<const ui::ConversionError*>(&e))
+    else if (dynamic_cast<const failures::ConversionError*>(&e))
         reaction = {QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados "
                                    "estão dentro da faixa permitida! O seguinte Erro Ocorreu:") +
                     messageOf(e)};
@@ -331,7 +331,7 @@ void TfrmAppException::AppException(QObject* sender, const std::exception& e)
 
 void TfrmAppException::unknownException(QObject* sender)
 {
-    AppException(sender, ui::Error(QString()));
+    AppException(sender, failures::Error(QString()));
 }
 
 void TfrmAppException::handle(QObject* sender, std::exception_ptr error)

@@ -1,7 +1,7 @@
 #include "intake/DocumentEncoding.h"
 
+#include "failures/Errors.h"
 #include "intake/DocumentText.h"
-#include "ui/Errors.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -574,7 +574,7 @@ struct TextDecoder::Impl {
 TextDecoder::TextDecoder(const DocumentEncoding& encoding) : d_(std::make_unique<Impl>())
 {
     if (!encoding.supported)
-        throw ui::Error(refusalOf({encoding, {}, 0}));
+        throw failures::Error(refusalOf({encoding, {}, 0}));
     d_->bomLeft = encoding.bomLength;
     d_->name = encoding.name;
     const Width width = widthOf(encoding.name);

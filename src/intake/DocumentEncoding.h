@@ -50,7 +50,7 @@ QString refusalOf(const DocumentStart& start);
 // and the validator both read a document through it, so they read the same text.
 class TextDecoder {
 public:
-    // Raises ui::Error with refusalOf's message for an encoding that is not supported.
+    // Raises failures::Error with refusalOf's message for an encoding that is not supported.
     explicit TextDecoder(const DocumentEncoding& encoding);
     ~TextDecoder();
     TextDecoder(const TextDecoder&) = delete;

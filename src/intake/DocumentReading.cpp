@@ -692,8 +692,8 @@ QString refusedDocumentMessage(TextPosition at, const QString& cause)
 } // namespace
 
 ReadingFault::ReadingFault(Kind kind, TextPosition at, const QString& cause)
-    : ui::Error(kind == Kind::Malformed ? malformedDocumentMessage(at, cause)
-                                        : refusedDocumentMessage(at, cause)),
+    : failures::Error(kind == Kind::Malformed ? malformedDocumentMessage(at, cause)
+                                              : refusedDocumentMessage(at, cause)),
       kind(kind), at(at), cause(cause)
 {
 }
@@ -763,10 +763,10 @@ QByteArray readDocumentText(QByteArray bytes, LineStarts* lineStarts)
 {
     const DocumentStart start = inspectDocumentStart(bytes);
     if (const QString refusal = refusalOf(start); !refusal.isEmpty())
-        throw ui::Error(refusal);
+        throw failures::Error(refusal);
     // Lines are found by 32-bit offsets.
     if (bytes.size() >= qsizetype(std::numeric_limits<quint32>::max()) / 2)
-        throw ui::Error(QStringLiteral("O documento é grande demais para ser carregado."));
+        throw failures::Error(QStringLiteral("O documento é grande demais para ser carregado."));
     DocumentReader reader(start.encoding, lineStarts);
     qsizetype stop = 0;
     if (reader.d_->decoder.isUtf8()) {
@@ -849,11 +849,11 @@ std::unique_ptr<QFile> openDocumentFile(const QString& path)
             return file;
         ::close(fd);
     }
-    throw ui::Error(unreadable(path, systemCause(error)));
+    throw failures::Error(unreadable(path, systemCause(error)));
 #else
     file->setFileName(path);
     if (!file->open(QIODevice::ReadOnly))
-        throw ui::Error(unreadable(path, file->errorString()));
+        throw failures::Error(unreadable(path, file->errorString()));
     return file;
 #endif
 }
@@ -877,7 +877,7 @@ QByteArray readDocumentFile(const QString& path)
     const std::unique_ptr<QFile> file = openDocumentFile(path);
     QByteArray bytes = file->readAll();
     if (file->error() != QFileDevice::NoError)
-        throw ui::Error(unreadable(path, QStringLiteral("erro de leitura")));
+        throw failures::Error(unreadable(path, QStringLiteral("erro de leitura")));
     return bytes;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "failures/Errors.h"
 #include "intake/DocumentEncoding.h"
 #include "intake/DocumentText.h"
-#include "ui/Errors.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +27,7 @@ struct ReadingLimits {
 };
 
 // What stopped the reading of a document, where, and why; message() is the person's.
-class ReadingFault : public ui::Error {
+class ReadingFault : public failures::Error {
 public:
     enum class Kind { Malformed, Refused };
     ReadingFault(Kind kind, TextPosition at, const QString& cause);
@@ -40,7 +40,7 @@ public:
 // Where each line of a document's UTF-8 text starts, by byte offset.
 using LineStarts = std::vector<quint32>;
 
-// A whole document's text. Raises ui::Error for a document start neither reader accepts
+// A whole document's text. Raises failures::Error for a document start neither reader accepts
 // (refusalOf) and ReadingFault at the first fault.
 QByteArray readDocumentText(QByteArray bytes, LineStarts* lineStarts = nullptr);
 
@@ -48,7 +48,7 @@ QByteArray readDocumentText(QByteArray bytes, LineStarts* lineStarts = nullptr);
 // counts them.
 class DocumentReader {
 public:
-    // lineStarts, when given, receives the offset of every line's start. Raises ui::Error for
+    // lineStarts, when given, receives the offset of every line's start. Raises failures::Error for
     // an encoding that is not supported.
     explicit DocumentReader(const DocumentEncoding& encoding, LineStarts* lineStarts = nullptr);
     ~DocumentReader();
@@ -67,11 +67,11 @@ private:
 };
 
 // A document's file opened for reading. A name that finds no file as the file system spells
-// names (UTF-8) is tried in Latin-1, as files named on Windows often arrive. Raises ui::Error,
-// saying why, when it cannot be opened.
+// names (UTF-8) is tried in Latin-1, as files named on Windows often arrive. Raises
+// failures::Error, saying why, when it cannot be opened.
 std::unique_ptr<QFile> openDocumentFile(const QString& path);
 bool documentFileExists(const QString& path);
-// The whole file, read once. Raises ui::Error when it cannot be read.
+// The whole file, read once. Raises failures::Error when it cannot be read.
 QByteArray readDocumentFile(const QString& path);
 
 } // namespace intake

@@ -1,7 +1,8 @@
 #include "intake/RecordSet.h"
 
 #include "data/Win1252.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
+#include "ui/Conversions.h"
 
 #include <algorithm>
 
@@ -42,13 +43,13 @@ int RecordSet::fieldIndex(const QString& name) const
         if (layout_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
-    throw ui::DataAccessError::fieldNotFound(name);
+    throw failures::DataAccessError::fieldNotFound(name);
 }
 
 void RecordSet::requireOpen() const
 {
     if (!open_)
-        throw ui::DataAccessError::closedDataset();
+        throw failures::DataAccessError::closedDataset();
 }
 
 RecordSet::Slot RecordSet::nullSlot(int field) const
@@ -76,7 +77,7 @@ void RecordSet::append()
 RecordSet::Slot* RecordSet::pendingRow()
 {
     if (!hasPending_)
-        throw ui::DataAccessError::notInEditMode();
+        throw failures::DataAccessError::notInEditMode();
     return pending_.data();
 }
 
@@ -84,7 +85,7 @@ RecordSet::Slot RecordSet::storeText(int field, QStringView text)
 {
     // Offsets are 32 bits: four gigabytes of text, far beyond any document the parser holds.
     if (texts_.size() + std::size_t(text.size()) >= kNullText)
-        throw ui::Error(QStringLiteral("O documento é grande demais para ser carregado."));
+        throw failures::Error(QStringLiteral("O documento é grande demais para ser carregado."));
     Slot slot{};
     slot.text.offset = quint32(texts_.size());
     slot.text.length = quint32(text.size());
@@ -125,13 +126,13 @@ void RecordSet::setText(int i, QStringView text)
     } else if (def.type == FieldDef::Amount) {
         const std::optional<data::Amount> amount = data::Amount::parse(text.toString());
         if (!amount)
-            throw ui::ConversionError::notAmount(text.toString());
+            throw failures::ConversionError::notAmount(text.toString());
         row[i].number = amount->isEmpty() ? kNull : amount->cents();
     } else if (!text.isEmpty()) {
         const qint64 number = ui::toInteger(text.toString());
         if (number < std::numeric_limits<qint32>::min() ||
             number > std::numeric_limits<qint32>::max())
-            throw ui::ConversionError::notInteger(text.toString());
+            throw failures::ConversionError::notInteger(text.toString());
         row[i].number = number;
     } else {
         row[i].number = kNull;
@@ -143,7 +144,7 @@ void RecordSet::setAmount(const QString& field, const data::Amount& amount)
 {
     const int i = fieldIndex(field);
     if (layout_[std::size_t(i)].type != FieldDef::Amount)
-        throw ui::DataAccessError::fieldIsNot(field, QStringLiteral("an amount"));
+        throw failures::DataAccessError::fieldIsNot(field, QStringLiteral("an amount"));
     setAmount(i, amount);
 }
 
@@ -167,7 +168,7 @@ QString RecordSet::pendingText(const QString& field) const
 QString RecordSet::pendingText(int i) const
 {
     if (!hasPending_)
-        throw ui::DataAccessError::notInEditMode();
+        throw failures::DataAccessError::notInEditMode();
     return textOf(i, pending_[std::size_t(i)]);
 }
 
@@ -204,7 +205,7 @@ const RecordSet::Slot* RecordSet::rowAt(qsizetype row)
     settle();
     const qsizetype count = qsizetype(sources_.size());
     if (row < 0 || row >= count)
-        throw ui::DataAccessError::recordOutOfRange(row);
+        throw failures::DataAccessError::recordOutOfRange(row);
     return slots_.data() + std::size_t(row) * layout_.size();
 }
 
@@ -244,8 +245,8 @@ QString RecordSet::text(qsizetype row, int field)
 QByteArray RecordSet::bytes(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::String)
-        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
-                                              QStringLiteral("a text"));
+        throw failures::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                                    QStringLiteral("a text"));
     return bytesOf(rowAt(row)[field]);
 }
 
@@ -257,8 +258,8 @@ data::Amount RecordSet::amount(qsizetype row, const QString& field)
 data::Amount RecordSet::amount(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::Amount)
-        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
-                                              QStringLiteral("an amount"));
+        throw failures::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                                    QStringLiteral("an amount"));
     const qint64 cents = rowAt(row)[field].number;
     return cents == kNull ? data::Amount() : data::Amount::fromCents(cents);
 }
@@ -266,8 +267,8 @@ data::Amount RecordSet::amount(qsizetype row, int field)
 std::optional<qint64> RecordSet::integer(qsizetype row, int field)
 {
     if (layout_[std::size_t(field)].type != FieldDef::Integer)
-        throw ui::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
-                                              QStringLiteral("an integer"));
+        throw failures::DataAccessError::fieldIsNot(layout_[std::size_t(field)].name,
+                                                    QStringLiteral("an integer"));
     const qint64 number = rowAt(row)[field].number;
     return number == kNull ? std::nullopt : std::optional<qint64>(number);
 }

@@ -27,10 +27,10 @@ struct FieldDef {
 // names compare without regard to case.
 //
 // Assigning text: a string longer than its field is cut to the width; an integer field takes
-// an empty text as empty (null) and raises ui::ConversionError for anything that is not a
+// an empty text as empty (null) and raises failures::ConversionError for anything that is not a
 // 32-bit integer; an amount field holds the exact amount (its text reads "1234.50") and raises
-// ui::ConversionError for text that is not one. Reading a closed set or an unknown field
-// raises ui::DataAccessError.
+// failures::ConversionError for text that is not one. Reading a closed set or an unknown field
+// raises failures::DataAccessError.
 //
 // Each row may carry where it came from in its document (the line of its record element), so
 // that a refusal found once the document is gone can still name the line.

@@ -1,10 +1,10 @@
 #include "intake/SchemaValidation.h"
 
 #include "data/DataModule.h"
+#include "failures/Errors.h"
 #include "intake/DocumentReading.h"
 #include "intake/ParserCauses.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -636,9 +636,9 @@ SchemaValidator::SchemaValidator() : d_(std::make_unique<Impl>(false)) {}
 SchemaValidator::SchemaValidator(const QString& schemaPath) : d_(std::make_unique<Impl>(true))
 {
     const auto unusable = [&](const QString& reason) {
-        return ui::Error(QStringLiteral("O arquivo de esquema %1 não pode ser usado!\r"
-                                        "CAUSA DO ERRO:%2")
-                             .arg(schemaPath, reason));
+        return failures::Error(QStringLiteral("O arquivo de esquema %1 não pode ser usado!\r"
+                                              "CAUSA DO ERRO:%2")
+                                   .arg(schemaPath, reason));
     };
     Grammar* grammar = nullptr;
     try {
@@ -681,7 +681,7 @@ ValidationResult SchemaValidator::validate(QIODevice& document, const QString& n
         } catch (const XMLException& e) {
             collector.reportHere(fromXml(e.getMessage()));
         } catch (const OutOfMemoryException&) {
-            throw ui::Error(
+            throw failures::Error(
                 QStringLiteral("Memória insuficiente para validar o arquivo %1").arg(name));
         }
     }

@@ -53,7 +53,7 @@ QString schemaFileFor(const QString& kind, const QString& xsdFolder, const data:
 class SchemaValidator {
 public:
     SchemaValidator();
-    // Loads the schema; raises ui::Error when it cannot be read or is no schema.
+    // Loads the schema; raises failures::Error when it cannot be read or is no schema.
     explicit SchemaValidator(const QString& schemaPath);
     ~SchemaValidator();
     SchemaValidator(const SchemaValidator&) = delete;
@@ -68,7 +68,7 @@ private:
 };
 
 // One document file against one schema (an empty schema path checks well-formedness only).
-// Raises ui::Error when the file cannot be opened.
+// Raises failures::Error when the file cannot be opened.
 ValidationResult validateAgainstSchema(const QString& documentPath, const QString& schemaPath);
 
 // The warning shown for a document that failed validation: its first error.

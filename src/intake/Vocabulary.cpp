@@ -6,7 +6,7 @@
 
 namespace intake {
 
-bool isAcceptedRoot(const QString& upperLocalName, int mode)
+bool isAcceptedRoot(const QString& upperLocalName, LoadMode mode)
 {
     static const QStringList currentAccount{QStringLiteral("DETALHEMOVIMENTOMENSAL"),
                                             QStringLiteral("DETALHEMOVIMENTOMENSAL_13"),
@@ -14,12 +14,12 @@ bool isAcceptedRoot(const QString& upperLocalName, int mode)
     static const QStringList ledger{QStringLiteral("BALANCETECONTABILGERAL"),
                                     QStringLiteral("BALANCETECONTABILGERAL_13"),
                                     QStringLiteral("BALANCETECONTABILGERAL_14")};
-    if (mode == CurrentAccountMode)
+    if (mode == LoadMode::CurrentAccount)
         return currentAccount.contains(upperLocalName);
-    return mode == LedgerMode && ledger.contains(upperLocalName);
+    return mode == LoadMode::Ledger && ledger.contains(upperLocalName);
 }
 
-bool isRecordParent(Vocabulary vocabulary, const QString& upperLocalName, int mode)
+bool isRecordParent(Vocabulary vocabulary, const QString& upperLocalName, LoadMode mode)
 {
     // "CONTASCORRENTES_13" is not among them: its children yield no records.
     static const QStringList currentAccount{
@@ -28,9 +28,9 @@ bool isRecordParent(Vocabulary vocabulary, const QString& upperLocalName, int mo
         QStringLiteral("LDOINICIAL"),      QStringLiteral("LOAINICIAL")};
     if (vocabulary != Vocabulary::Document)
         return false;
-    if (mode == CurrentAccountMode)
+    if (mode == LoadMode::CurrentAccount)
         return currentAccount.contains(upperLocalName);
-    return mode == LedgerMode && upperLocalName == QLatin1String("MOVIMENTOMENSAL");
+    return mode == LoadMode::Ledger && upperLocalName == QLatin1String("MOVIMENTOMENSAL");
 }
 
 bool isBalanceName(Vocabulary vocabulary, const QString& upperLocalName)

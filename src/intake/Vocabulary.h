@@ -7,9 +7,12 @@
 // (compared in upper case), as XML names it; the prefix a document chooses means nothing.
 namespace intake {
 
-// Load modes (`Num`).
-inline constexpr int CurrentAccountMode = 1;
-inline constexpr int LedgerMode = 2;
+// What a load reads a document as (`Num`), numbered as the loads are.
+enum class LoadMode {
+    None = 0, // an analysis that imports no document
+    CurrentAccount = 1,
+    Ledger = 2,
+};
 
 // The namespace of the AUDESP vocabulary every document kind shares: the header (fiscal year
 // and month) and the organisational codes.
@@ -21,10 +24,10 @@ inline const QString kGenericNamespace =
 enum class Vocabulary { Document, Generic, Other };
 
 // Whether a document element of this local name is accepted in the mode.
-bool isAcceptedRoot(const QString& upperLocalName, int mode);
+bool isAcceptedRoot(const QString& upperLocalName, LoadMode mode);
 
 // Whether the element children of an element of this name are records in the mode.
-bool isRecordParent(Vocabulary vocabulary, const QString& upperLocalName, int mode);
+bool isRecordParent(Vocabulary vocabulary, const QString& upperLocalName, LoadMode mode);
 
 // The seven names that carry a record's balances.
 bool isBalanceName(Vocabulary vocabulary, const QString& upperLocalName);

@@ -1,7 +1,7 @@
 #include "intake/XmlDocument.h"
 
+#include "failures/Errors.h"
 #include "intake/DocumentText.h"
-#include "ui/Errors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,7 +115,7 @@ void XmlDocument::load(QByteArray bytes, const QString& path)
     if (!result) {
         const TextPosition at = positionAt(result.offset);
         release();
-        throw ui::Error(malformedDocumentMessage(at, causeOf(result.status)));
+        throw failures::Error(malformedDocumentMessage(at, causeOf(result.status)));
     }
     active_ = true;
 }
@@ -134,10 +134,11 @@ QString XmlDocument::text(pugi::xml_node element) const
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
         case pugi::node_element:
-            throw ui::Error(QStringLiteral("O elemento %1 na linha %2 contém outros elementos, e "
-                                           "não um valor.")
-                                .arg(nodeName(element))
-                                .arg(lineOf(element)));
+            throw failures::Error(
+                QStringLiteral("O elemento %1 na linha %2 contém outros elementos, e "
+                               "não um valor.")
+                    .arg(nodeName(element))
+                    .arg(lineOf(element)));
         case pugi::node_pcdata:
             data += decoded(child.value(), Reading::Text);
             break;
@@ -184,8 +185,8 @@ QString XmlDocument::decoded(const char* raw, Reading reading) const
         const char* amp = c;
         const char* end = std::strchr(amp, ';');
         if (!end)
-            throw ui::Error(malformedDocumentMessage(positionOfByte(amp),
-                                                     QStringLiteral("referência mal formada")));
+            throw failures::Error(malformedDocumentMessage(
+                positionOfByte(amp), QStringLiteral("referência mal formada")));
         const std::string_view name(amp + 1, std::size_t(end - amp - 1));
         if (name.starts_with('#')) {
             const bool hex = name.starts_with("#x");
@@ -318,7 +319,7 @@ const QString* NamespaceScope::enter(pugi::xml_node element)
             prefixedAttribute = true;
     }
     const auto unbound = [&](std::string_view prefix) {
-        return ui::Error(malformedDocumentMessage(
+        return failures::Error(malformedDocumentMessage(
             document_.positionOf(element),
             QStringLiteral("prefixo '%1' sem namespace declarado")
                 .arg(QString::fromUtf8(prefix.data(), qsizetype(prefix.size())))));

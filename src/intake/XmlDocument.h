@@ -35,8 +35,8 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
 
     // Reads the file once and parses it. A document that is not well formed, one that cannot
-    // be read or is refused while read, raises ui::Error (with the line and column of a fault);
-    // the document is then inactive.
+    // be read or is refused while read, raises failures::Error (with the line and column of a
+    // fault); the document is then inactive.
     void load(const QString& path);
     // The same with a document's bytes as they were read from `path`.
     void load(QByteArray bytes, const QString& path);
@@ -51,7 +51,7 @@ public:
     pugi::xml_node documentElement() const { return document_.document_element(); }
 
     // An element's character data, its texts and CDATA sections in order, references replaced;
-    // empty when it has none. Raises ui::Error for an element that holds elements, for a
+    // empty when it has none. Raises failures::Error for an element that holds elements, for a
     // reference to an entity XML does not predefine and for a character reference to a
     // character XML does not allow (NUL, say), naming the line.
     QString text(pugi::xml_node element) const;
@@ -99,8 +99,8 @@ public:
     explicit NamespaceScope(const XmlDocument& document) : document_(document) {}
 
     // Takes the element's declarations into scope and returns the namespace of its name;
-    // nullptr when it has none. Raises ui::Error, naming the place, for a prefix of the element
-    // or of one of its attributes that no declaration binds.
+    // nullptr when it has none. Raises failures::Error, naming the place, for a prefix of the
+    // element or of one of its attributes that no declaration binds.
     const QString* enter(pugi::xml_node element);
     void leave(pugi::xml_node node);
     void clear() { bindings_.clear(); }

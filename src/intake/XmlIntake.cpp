@@ -1,11 +1,11 @@
 #include "intake/XmlIntake.h"
 
 #include "data/AnalysisSchema.h"
+#include "failures/Errors.h"
 #include "intake/SchemaValidation.h"
 #include "intake/StoredValues.h"
 #include "settings/IniFile.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -277,14 +277,14 @@ template <typename Where>
 void XmlIntake::requireStorable(QStringView text, const QString& field, const Where& where)
 {
     if (const std::optional<char32_t> c = firstUnstorableCharacter(text))
-        throw ui::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
+        throw failures::Error(unstorableCharacterMessage(XMLDoc.lineOf(where), field, *c));
 }
 
 template <typename Where, typename Field>
 void XmlIntake::requireWidth(const QString& text, int width, const Where& where, Field&& field)
 {
     if (text.size() > width)
-        throw ui::Error(tooLongMessage(XMLDoc.lineOf(where), field(), text, width));
+        throw failures::Error(tooLongMessage(XMLDoc.lineOf(where), field(), text, width));
 }
 
 QString XmlIntake::storableText(pugi::xml_node element)
@@ -305,7 +305,7 @@ QString XmlIntake::nature(pugi::xml_node element)
 {
     const QString text = storableText(element);
     if (text.size() != 1)
-        throw ui::Error(
+        throw failures::Error(
             invalidNatureMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text));
     return text;
 }
@@ -314,7 +314,7 @@ qint32 XmlIntake::integerOf(pugi::xml_node element, const QString& text)
 {
     const std::optional<qint32> value = storableInteger(text);
     if (!value)
-        throw ui::Error(
+        throw failures::Error(
             invalidIntegerMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text));
     return *value;
 }
@@ -325,7 +325,7 @@ data::Amount XmlIntake::amountOf(pugi::xml_node element)
     data::AmountFault fault = data::AmountFault::None;
     const std::optional<data::Amount> amount = data::Amount::parse(text, &fault);
     if (!amount)
-        throw ui::Error(
+        throw failures::Error(
             invalidAmountMessage(XMLDoc.lineOf(TextOf{element}), nodeName(element), text, fault));
     return *amount;
 }
@@ -334,7 +334,7 @@ void XmlIntake::requireFirst(int balance, pugi::xml_node element)
 {
     pugi::xml_node& first = valueElements_[std::size_t(balance)];
     if (first)
-        throw ui::Error(repeatedElementMessage(
+        throw failures::Error(repeatedElementMessage(
             XMLDoc.lineOf(element), nodeName(element),
             isTextElement(element) ? XMLDoc.text(element) : QString(), XMLDoc.lineOf(first)));
     first = element;
@@ -343,20 +343,21 @@ void XmlIntake::requireFirst(int balance, pugi::xml_node element)
 void XmlIntake::enterRecord(pugi::xml_node record)
 {
     if (openRecords_.size() >= std::size_t(maxRecordNesting))
-        throw ui::Error(QStringLiteral("Arquivo XML recusado: registro dentro de registro em mais "
-                                       "de %1 níveis na linha %2 (elemento %3).")
-                            .arg(maxRecordNesting)
-                            .arg(XMLDoc.lineOf(record))
-                            .arg(nodeName(record)));
+        throw failures::Error(
+            QStringLiteral("Arquivo XML recusado: registro dentro de registro em mais "
+                           "de %1 níveis na linha %2 (elemento %3).")
+                .arg(maxRecordNesting)
+                .arg(XMLDoc.lineOf(record))
+                .arg(nodeName(record)));
     openRecords_.push_back(record);
     record_ = record;
     valueElements_.fill({});
 }
 
-Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
+Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, LoadMode Num)
 {
     if (!XMLDoc.isActive())
-        throw ui::Error(QStringLiteral("Nenhum documento XML carregado!"));
+        throw failures::Error(QStringLiteral("Nenhum documento XML carregado!"));
     ESTADO_CARGA = 0;
     REGISTRO_COMPLETO = true;
     // Nothing of an earlier document counts for this one.
@@ -365,9 +366,9 @@ Load XmlIntake::carregar(const QString& /*Arq: the walk reads XMLDoc*/, int Num)
     wait_->processEvents();
 
     RecordSet* target = nullptr;
-    if (Num == CurrentAccountMode)
+    if (Num == LoadMode::CurrentAccount)
         target = &CdsArq1;
-    else if (Num == LedgerMode)
+    else if (Num == LoadMode::Ledger)
         target = &CdsArqContabil;
     if (target)
         target->recreate();
@@ -400,7 +401,7 @@ void XmlIntake::finishLoad()
     scope_.clear();
 }
 
-void XmlIntake::requireHeaderAndList(int Num)
+void XmlIntake::requireHeaderAndList(LoadMode Num)
 {
     const QString generic = namespaceText(kGenericNamespace);
     if (!yearLine_) {
@@ -411,7 +412,7 @@ void XmlIntake::requireHeaderAndList(int Num)
                    .arg(generic));
     } else if (!listFound_) {
         refuse(QStringLiteral("Arquivo XML sem a lista de registros (elemento %1 %2)!!!")
-                   .arg(Num == CurrentAccountMode
+                   .arg(Num == LoadMode::CurrentAccount
                             ? QStringLiteral("ContasCorrentes, ContasCorrentes_14, "
                                              "ListaCadastros, PPAInicial, LDOInicial ou LOAInicial")
                             : QStringLiteral("MovimentoMensal"),
@@ -425,13 +426,13 @@ QString XmlIntake::headerText(pugi::xml_node element, const ElementName& name, q
     const qint64 at = XMLDoc.lineOf(element);
     const QString text = XMLDoc.text(element);
     if (line)
-        throw ui::Error(repeatedElementMessage(at, name.asWritten, text, line));
+        throw failures::Error(repeatedElementMessage(at, name.asWritten, text, line));
     line = at;
     progress(step);
     return text;
 }
 
-void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
+void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, LoadMode Num)
 {
     const auto visit = [this, Num](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
@@ -442,7 +443,7 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             const std::string_view local = localName(node.name());
             if (!isAcceptedRoot(QString::fromUtf8(local.data(), qsizetype(local.size())).toUpper(),
                                 Num)) {
-                refuse(Num == CurrentAccountMode
+                refuse(Num == LoadMode::CurrentAccount
                            ? QStringLiteral("Arquivo XML não é de Conta Corrente!!!")
                            : QStringLiteral("Arquivo XML não é de Conta Contábil!!!"));
                 return Visit::Stop;
@@ -484,13 +485,13 @@ void XmlIntake::PERCORRE_XML(pugi::xml_node XmlNode, int Num)
             return Visit::Descend;
         enterRecord(node);
         recordName_ = &name;
-        if (Num == CurrentAccountMode) {
+        if (Num == LoadMode::CurrentAccount) {
             recordSource_ = XMLDoc.lineOf(node);
             CARREGA_CORRENTE(node);
             TAG_XML = name.stored;
             requireStorable(TAG_XML, TAG_XML, node);
             SALVA_REGISTRO(Num);
-        } else if (Num == LedgerMode) {
+        } else if (Num == LoadMode::Ledger) {
             if (REGISTRO_COMPLETO) {
                 REGISTRO_COMPLETO = false;
                 progress(QStringLiteral("Movimento Mensal..."));
@@ -549,8 +550,8 @@ void XmlIntake::CARREGA_CONTABIL(pugi::xml_node XmlNode)
     // next.
     for (std::size_t v = 0; v < std::size(kValues); ++v) {
         if (CdsArqContabil.pendingText(fields[v]).isEmpty())
-            throw ui::Error(incompleteRecordMessage(XMLDoc.lineOf(XmlNode), nodeName(XmlNode),
-                                                    QLatin1String(kValues[v].written)));
+            throw failures::Error(incompleteRecordMessage(XMLDoc.lineOf(XmlNode), nodeName(XmlNode),
+                                                          QLatin1String(kValues[v].written)));
     }
     REGISTRO_COMPLETO = true;
 }
@@ -599,8 +600,8 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
             const std::optional<QString> normal =
                 normalForm(element->vocabulary, element->upper, written);
             if (!normal)
-                throw ui::Error(invalidIntegerMessage(XMLDoc.lineOf(TextOf{node}),
-                                                      element->asWritten, written));
+                throw failures::Error(invalidIntegerMessage(XMLDoc.lineOf(TextOf{node}),
+                                                            element->asWritten, written));
             value = *normal;
             requireStorable(value, name, TextOf{node});
         }
@@ -661,12 +662,12 @@ void XmlIntake::PEGACORRENTE(pugi::xml_node XmlNode)
     });
 }
 
-void XmlIntake::SALVA_REGISTRO(int Num)
+void XmlIntake::SALVA_REGISTRO(LoadMode Num)
 {
     static const int tagWidth = columnWidth("QUINTARELO", "TAG");
     static const int keyWidth = columnWidth("QUINTARELO", "CORRENTE");
     static const int fieldsWidth = columnWidth("QUINTARELO", "CAMPOS");
-    if (Num != CurrentAccountMode)
+    if (Num != LoadMode::CurrentAccount)
         return;
     const QString tag = QString(TAG_XML).remove(QStringLiteral("_14"));
     requireWidth(tag, tagWidth, record_, [&] { return TAG_XML; });

@@ -51,8 +51,8 @@ public:
 
     // Reads the file once, validates what was read when the person agrees, and loads it into
     // XMLDoc. False when the file is missing or invalid (XMLDoc is then not loaded). Raises
-    // ui::Error for a file that cannot be read and for a document that is refused while read or
-    // is not well formed.
+    // failures::Error for a file that cannot be read and for a document that is refused while read
+    // or is not well formed.
     bool Valida_xml(const QString& Caminho);
     // The same validation without loading the document for a walk: the file is read as the
     // validator goes, so memory does not grow with the document's size. A document that is not
@@ -65,13 +65,13 @@ public:
     // Walks XMLDoc in current-account (Num 1) or ledger (Num 2) mode and fills CdsArq1 or
     // CdsArqContabil anew; Arq only names the document. A refused document ends with
     // ESTADO_CARGA 99 after its warning; a value that cannot be stored as written raises
-    // ui::Error. Each load starts from ESTADO_CARGA 0, REGISTRO_COMPLETO true and no month.
-    Load carregar(const QString& Arq, int Num);
-    void PERCORRE_XML(pugi::xml_node XmlNode, int Num);
+    // failures::Error. Each load starts from ESTADO_CARGA 0, REGISTRO_COMPLETO true and no month.
+    Load carregar(const QString& Arq, LoadMode Num);
+    void PERCORRE_XML(pugi::xml_node XmlNode, LoadMode Num);
     void CARREGA_CONTABIL(pugi::xml_node XmlNode);
     void CARREGA_CORRENTE(pugi::xml_node XmlNode);
     void PEGACORRENTE(pugi::xml_node XmlNode);
-    void SALVA_REGISTRO(int Num);
+    void SALVA_REGISTRO(LoadMode Num);
     void LIMPA();
 
     XmlDocument XMLDoc;
@@ -112,7 +112,7 @@ private:
     // Closes the wait window, shows the warning and abandons the load.
     void refuse(const QString& text);
     // After the walk: a document without its own year, month or record list is refused.
-    void requireHeaderAndList(int Num);
+    void requireHeaderAndList(LoadMode Num);
     // The text of the year or the month, which a document writes once; line notes where.
     QString headerText(pugi::xml_node element, const ElementName& name, qint64& line,
                        const QString& step);
@@ -149,7 +149,7 @@ private:
     // The walk's place in the document.
     NamespaceScope scope_{XMLDoc};
     QString documentNamespace_;
-    int mode_ = 0;                            // of the load
+    LoadMode mode_ = LoadMode::None;          // of the load
     std::vector<const ElementName*> path_;    // the elements the walk is inside
     std::vector<pugi::xml_node> openRecords_; // the records the walk is inside, outermost first
     pugi::xml_node record_;                   // the record being collected

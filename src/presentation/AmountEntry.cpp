@@ -1,6 +1,6 @@
 #include "presentation/AmountEntry.h"
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 namespace presentation {
 
@@ -31,7 +31,7 @@ data::Amount typedAmount(const QString& text, const QLocale& locale)
     }
     for (const QChar c : std::as_const(t))
         if (!c.isDigit() && c != u'.' && c != u',')
-            throw ui::ConversionError::notAmount(text);
+            throw failures::ConversionError::notAmount(text);
 
     const qsizetype lastPoint = t.lastIndexOf(u'.');
     const qsizetype lastComma = t.lastIndexOf(u',');
@@ -50,23 +50,23 @@ data::Amount typedAmount(const QString& text, const QLocale& locale)
     QString whole = decimal < 0 ? t : t.left(decimal);
     const QString fraction = decimal < 0 ? QString() : t.mid(decimal + 1);
     if (fraction.contains(u'.') || fraction.contains(u','))
-        throw ui::ConversionError::notAmount(text);
+        throw failures::ConversionError::notAmount(text);
     if (whole.contains(u'.') || whole.contains(u',')) {
         const QChar separator = whole.contains(u'.') ? u'.' : u',';
         if (whole.contains(u'.') && whole.contains(u','))
-            throw ui::ConversionError::notAmount(text);
+            throw failures::ConversionError::notAmount(text);
         if (decimal >= 0 && separator == t[decimal])
-            throw ui::ConversionError::notAmount(text);
+            throw failures::ConversionError::notAmount(text);
         if (!validGrouping(whole, separator))
-            throw ui::ConversionError::notAmount(text);
+            throw failures::ConversionError::notAmount(text);
         whole.remove(separator);
     }
     if (decimal >= 0 && fraction.isEmpty())
-        throw ui::ConversionError::notAmount(text);
+        throw failures::ConversionError::notAmount(text);
     const auto amount = data::Amount::parse(
         sign + whole + (decimal < 0 ? QString() : QStringLiteral(".") + fraction));
     if (!amount || (amount->isEmpty() && !t.isEmpty()) || fraction.size() > 2)
-        throw ui::ConversionError::notAmount(text);
+        throw failures::ConversionError::notAmount(text);
     return *amount;
 }
 

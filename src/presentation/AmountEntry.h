@@ -11,7 +11,8 @@ namespace presentation {
 // or point ("1234,56", "1234.56", "1234.5"), or whole units. When both separators appear the
 // last one is the decimal separator; a lone separator followed by one or two digits is one too;
 // otherwise the locale's group separator groups thousands. Anything else - misplaced groups,
-// more than two decimals, letters - raises ui::ConversionError; blank text is the empty amount.
+// more than two decimals, letters - raises failures::ConversionError; blank text is the empty
+// amount.
 data::Amount typedAmount(const QString& text, const QLocale& locale);
 
 } // namespace presentation

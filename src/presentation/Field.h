@@ -55,18 +55,4 @@ private:
     }
 };
 
-// How tables of the rows (text tables, workbooks) order the fields: the grid's columns first,
-// then the fields it shows no column for.
-inline QList<int> tableOrder(const QList<Field>& fields)
-{
-    QList<int> columns;
-    for (int column = 0; column < fields.size(); ++column)
-        if (fields[column].shown())
-            columns << column;
-    for (int column = 0; column < fields.size(); ++column)
-        if (!fields[column].shown())
-            columns << column;
-    return columns;
-}
-
 } // namespace presentation

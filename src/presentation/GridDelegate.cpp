@@ -1,8 +1,10 @@
 #include "presentation/GridDelegate.h"
 
-#include "presentation/ResultView.h"
+#include "presentation/ResultSet.h"
+#include "presentation/Roles.h"
 #include "ui/Guard.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,12 +55,17 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 
 bool GridDelegate::accepted(QWidget* editor)
 {
-    const auto* view = qobject_cast<const ResultView*>(editing_.model());
+    // The refusal's reason comes from the result set itself, under whatever proxies the grid
+    // shows it through: setData() only answers false, and the person must read why.
+    QModelIndex cell = editing_;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(cell.model()))
+        cell = proxy->mapToSource(cell);
+    const auto* results = qobject_cast<const ResultSet*>(cell.model());
     const auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!view || !line || !editing_.isValid())
+    if (!results || !line || !cell.isValid())
         return true;
     try {
-        view->resultSet().checkTyped(view->mapToSource(editing_).column(), line->text());
+        results->checkTyped(cell.column(), line->text());
         return true;
     } catch (...) {
         const std::exception_ptr refusal = std::current_exception();

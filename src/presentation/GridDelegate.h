@@ -9,10 +9,10 @@ namespace presentation {
 // colour, and SelectedBackgroundRole for a selected or focused cell. Text is drawn the
 // default way (display text and alignment of the field).
 //
-// Edits a cell of a ResultView: text the result set refuses (ResultSet::checkTyped) is never
-// handed to the model. Enter, Tab or leaving the editor with such text closes it with the cell
-// as it was, and the refusal is shown through the program's error handler once the editor
-// is gone, so the grid goes on taking edits.
+// Edits a cell of a ResultSet, shown directly or through proxies: text the result set refuses
+// (ResultSet::checkTyped) is never handed to the model. Enter, Tab or leaving the editor with such
+// text closes it with the cell as it was, and the refusal is shown through the program's error
+// handler once the editor is gone, so the grid goes on taking edits.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "presentation/ReportLayout.h"
 
-#include "presentation/ResultView.h"
+#include "presentation/ModelFields.h"
 
 #include <QPageSize>
 
@@ -12,14 +12,9 @@ QPageLayout reportPageLayout()
                        QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
 }
 
-ReportRow::ReportRow(const ResultView& view, int viewRow)
-    : set_(view.resultSet()), sourceRow_(view.mapToSource(view.index(viewRow, 0)).row())
-{
-}
-
 QVariant ReportRow::value(const QString& field) const
 {
-    return set_.value(sourceRow_, field);
+    return loadedValue(view_, row_, fields_.column(field));
 }
 
 namespace {

@@ -9,10 +9,11 @@
 #include <QVariant>
 #include <functional>
 
+class QAbstractItemModel;
+
 namespace presentation {
 
-class ResultSet;
-class ResultView;
+class ModelFields;
 
 // Every report prints on A4 in landscape with margins of 6.35 mm; positions are measured from
 // the top left corner of the area inside the margins.
@@ -29,15 +30,19 @@ struct ReportFont {
     QColor color = Qt::black;
 };
 
-// One row of the result being printed, as the layout's rules read it.
+// One row of the result being printed, as the layout's rules read it: values as loaded.
 class ReportRow {
 public:
-    ReportRow(const ResultView& view, int viewRow);
+    ReportRow(const QAbstractItemModel& view, const ModelFields& fields, int row)
+        : view_(view), fields_(fields), row_(row)
+    {
+    }
     QVariant value(const QString& field) const;
 
 private:
-    const ResultSet& set_;
-    int sourceRow_;
+    const QAbstractItemModel& view_;
+    const ModelFields& fields_;
+    int row_;
 };
 
 // One item of a band. Positions and sizes are millimetres from the band's top left corner.

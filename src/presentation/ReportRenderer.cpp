@@ -1,9 +1,10 @@
 #include "presentation/ReportRenderer.h"
 
-#include "presentation/ResultView.h"
-#include "ui/Errors.h"
+#include "data/Amount.h"
+#include "failures/Errors.h"
 #include "ui/Progress.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,26 +30,20 @@ QString face(const QString& family)
 }
 
 // Amounts print as the accountants read them, whatever the machine's locale.
-QString printedText(const ResultSet& set, int sourceRow, int column)
+QString printedText(const QVariant& value, FieldKind kind)
 {
     static const QLocale brazilian(QLocale::Portuguese, QLocale::Brazil);
-    const QVariant v = set.value(sourceRow, column);
-    if (!v.isValid())
+    if (!value.isValid())
         return {};
-    switch (set.fields().at(column).kind) {
+    switch (kind) {
     case FieldKind::Text:
-        return v.toString();
+        return value.toString();
     case FieldKind::Integer:
-        return QString::number(v.toLongLong());
+        return QString::number(value.toLongLong());
     case FieldKind::Amount:
-        return v.value<data::Amount>().toDisplayText(brazilian, true);
+        return value.value<data::Amount>().toDisplayText(brazilian, true);
     }
     return {};
-}
-
-int sourceRowOf(const ResultView& view, int viewRow)
-{
-    return view.mapToSource(view.index(viewRow, 0)).row();
 }
 
 } // namespace
@@ -83,8 +78,8 @@ class ReportRenderer::Painter : public Sink {
 public:
     Painter(const ReportRenderer& report, QPainter& painter, QPagedPaintDevice& device, int pages,
             ui::Progress* progress)
-        : report_(report), set_(report.view_.resultSet()), painter_(painter), device_(device),
-          pages_(pages), xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4),
+        : report_(report), painter_(painter), device_(device), pages_(pages),
+          xScale_(device.logicalDpiX() / 25.4), yScale_(device.logicalDpiY() / 25.4),
           rightMargin_(device.pageLayout().paintRect(QPageLayout::Millimeter).width())
     {
         const ReportLayout& l = report.layout_;
@@ -105,9 +100,8 @@ public:
     void place(const ReportBand& band, double top, int row) override
     {
         const std::vector<Prepared>& prepared = prepared_.at(&band);
-        const int sourceRow = row < 0 ? -1 : sourceRowOf(report_.view_, row);
         for (qsizetype i = 0; i < band.items.size(); ++i)
-            draw(band.items[i], prepared[i], top, row, sourceRow);
+            draw(band.items[i], prepared[i], top, row);
         if (&band == &report_.layout_.detail && percent_)
             percent_->show(row + 1);
     }
@@ -118,6 +112,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
         int column = -1; // RowField
+        FieldKind kind = FieldKind::Text;
     };
 
     void prepare(const ReportBand& band, const QPaintDevice& device)
@@ -125,9 +120,10 @@ private:
         std::vector<Prepared>& list = prepared_[&band];
         for (const ReportItem& item : band.items) {
             const QFont font = reportFont(item.font);
-            list.push_back(
-                {font, QFontMetricsF(font, &device),
-                 item.kind == ReportItem::Kind::RowField ? set_.fieldIndex(item.text) : -1});
+            const int column =
+                item.kind == ReportItem::Kind::RowField ? report_.fields_.column(item.text) : -1;
+            list.push_back({font, QFontMetricsF(font, &device), column,
+                            column < 0 ? FieldKind::Text : report_.fields_.kind(column)});
         }
     }
 
@@ -137,7 +133,7 @@ private:
                       item.height * yScale_);
     }
 
-    void draw(const ReportItem& item, const Prepared& prepared, double top, int row, int sourceRow)
+    void draw(const ReportItem& item, const Prepared& prepared, double top, int row)
     {
         using Kind = ReportItem::Kind;
         switch (item.kind) {
@@ -145,15 +141,18 @@ private:
             drawText(item, prepared, top, item.text);
             break;
         case Kind::RowField:
-            if (sourceRow >= 0)
-                drawText(item, prepared, top, printedText(set_, sourceRow, prepared.column));
+            if (row >= 0)
+                drawText(
+                    item, prepared, top,
+                    printedText(loadedValue(report_.view_, row, prepared.column), prepared.kind));
             break;
         case Kind::HeadingText:
             drawText(item, prepared, top, report_.heading_.texts.value(item.text));
             break;
         case Kind::RowText:
             if (row >= 0)
-                drawText(item, prepared, top, item.rule(ReportRow(report_.view_, row)));
+                drawText(item, prepared, top,
+                         item.rule(ReportRow(report_.view_, report_.fields_, row)));
             break;
         case Kind::PageOfPages: {
             const QString number = QStringLiteral("%1 de %2").arg(page_).arg(pages_);
@@ -212,7 +211,6 @@ private:
     }
 
     const ReportRenderer& report_;
-    const ResultSet& set_;
     QPainter& painter_;
     QPagedPaintDevice& device_;
     const int pages_;
@@ -224,10 +222,10 @@ private:
     std::optional<ui::PercentDone> percent_;
 };
 
-ReportRenderer::ReportRenderer(const ReportLayout& layout, const ResultView& view,
+ReportRenderer::ReportRenderer(const ReportLayout& layout, const QAbstractItemModel& view,
                                ReportHeading heading)
-    : layout_(layout), view_(view), heading_(std::move(heading)),
-      groupColumn_(view.resultSet().fieldIndex(layout.groupField))
+    : layout_(layout), view_(view), heading_(std::move(heading)), fields_(view),
+      groupColumn_(fields_.column(layout.groupField))
 {
 }
 
@@ -246,7 +244,7 @@ void ReportRenderer::render(QPagedPaintDevice& device, ui::Progress* progress) c
 
     QPainter painter;
     if (!painter.begin(&device))
-        throw ui::Error(QStringLiteral("Não foi possível imprimir o relatório."));
+        throw failures::Error(QStringLiteral("Não foi possível imprimir o relatório."));
     Painter pages(*this, painter, device, counter.pages, progress);
     paginate(pageHeight, pages);
     painter.end();
@@ -254,11 +252,10 @@ void ReportRenderer::render(QPagedPaintDevice& device, ui::Progress* progress) c
 
 int ReportRenderer::groupRowsUpTo(int first, int limit) const
 {
-    const ResultSet& set = view_.resultSet();
-    const QVariant key = set.value(sourceRowOf(view_, first), groupColumn_);
+    const QVariant key = loadedValue(view_, first, groupColumn_);
     int n = 1;
     while (n < limit && first + n < view_.rowCount() &&
-           set.value(sourceRowOf(view_, first + n), groupColumn_) == key)
+           loadedValue(view_, first + n, groupColumn_) == key)
         ++n;
     return n;
 }
@@ -298,11 +295,10 @@ void ReportRenderer::paginate(double pageHeight, Sink& sink) const
         detail.height > 0 ? int((bodyHeight - groupHeader.height + kSlack) / detail.height) : 0;
 
     startPage();
-    const ResultSet& set = view_.resultSet();
     const int rows = view_.rowCount();
     QVariant group;
     for (int row = 0; row < rows; ++row) {
-        const QVariant key = set.value(sourceRowOf(view_, row), groupColumn_);
+        const QVariant key = loadedValue(view_, row, groupColumn_);
         if (row == 0 || key != group) {
             if (row > 0)
                 closeGroup(row - 1);
@@ -331,7 +327,8 @@ void writeReportPdf(const QString& path, const ReportRenderer& renderer, ui::Pro
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ui::Error(QStringLiteral("Não foi possível gravar o relatório em \"%1\".").arg(path));
+        throw failures::Error(
+            QStringLiteral("Não foi possível gravar o relatório em \"%1\".").arg(path));
     QPdfWriter writer(&file);
     writer.setPageLayout(reportPageLayout());
     writer.setTitle(kReportDocumentName);

@@ -1,7 +1,9 @@
 #include "presentation/ResultSet.h"
 
+#include "failures/Errors.h"
 #include "presentation/AmountEntry.h"
-#include "ui/Errors.h"
+#include "presentation/Roles.h"
+#include "ui/Conversions.h"
 
 #include <QFont>
 #include <QLocale>
@@ -92,9 +94,9 @@ int ResultSet::fieldIndex(const QString& name) const
     return column;
 }
 
-ui::DataAccessError ResultSet::missingField(const QString& name) const
+failures::DataAccessError ResultSet::missingField(const QString& name) const
 {
-    return ui::DataAccessError::fieldNotFound(name, objectName());
+    return failures::DataAccessError::fieldNotFound(name, objectName());
 }
 
 void ResultSet::load(const std::vector<QVariantList>& rows)
@@ -140,9 +142,9 @@ void ResultSet::loadRows(
     std::vector<QSet<QString>> shared(fields_.size());
     const auto add = [&](const QVariantList& row) {
         if (row.size() != columns.size())
-            throw ui::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
-                                          .arg(row.size())
-                                          .arg(columns.size()));
+            throw failures::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
+                                                .arg(row.size())
+                                                .arg(columns.size()));
         const int r = appendRow();
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
@@ -238,7 +240,7 @@ void ResultSet::resize(int rows)
 QVariant ResultSet::value(int row, int column) const
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= fields_.size())
-        throw ui::DataAccessError::recordOutOfRange(row);
+        throw failures::DataAccessError::recordOutOfRange(row);
     const ColumnValues& values = columns_[std::size_t(column)];
     switch (fields_[column].kind) {
     case FieldKind::Text: {
@@ -370,7 +372,7 @@ void ResultSet::checkTyped(int column, const QVariant& value) const
     const QVariant v = assigned(column, value);
     const bool missing = !v.isValid() || (field.kind == FieldKind::Text && v.toString().isEmpty());
     if (field.required && missing)
-        throw ui::DataAccessError::fieldMustHaveValue(field.name);
+        throw failures::DataAccessError::fieldMustHaveValue(field.name);
 }
 
 int ResultSet::rowCount(const QModelIndex& parent) const
@@ -403,6 +405,8 @@ QVariant ResultSet::data(const QModelIndex& index, int role) const
         return fields_.at(index.column()).kind == FieldKind::Text
                    ? int(Qt::AlignLeft | Qt::AlignVCenter)
                    : int(Qt::AlignRight | Qt::AlignVCenter);
+    case ValueRole:
+        return value(index.row(), index.column());
     default:
         return {};
     }
@@ -410,9 +414,21 @@ QVariant ResultSet::data(const QModelIndex& index, int role) const
 
 QVariant ResultSet::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return fields_.at(section).title();
+    const Field& field = fields_.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return field.title();
+    case FieldNameRole:
+        return field.name;
+    case FieldKindRole:
+        return int(field.kind);
+    case GridColumnRole:
+        return field.shown();
+    default:
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 }
 
 Qt::ItemFlags ResultSet::flags(const QModelIndex& index) const
@@ -433,7 +449,7 @@ bool ResultSet::setData(const QModelIndex& index, const QVariant& value, int rol
     try {
         checkTyped(index.column(), value);
         typed = assigned(index.column(), value);
-    } catch (const ui::Error&) {
+    } catch (const failures::Error&) {
         return false; // the editor tells why; the model stays as it was
     }
     const int row = index.row();

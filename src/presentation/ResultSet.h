@@ -2,8 +2,8 @@
 
 #include "data/Amount.h"
 #include "data/Firebird.h"
+#include "failures/Errors.h"
 #include "presentation/Field.h"
-#include "ui/Errors.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -56,8 +56,10 @@ private:
 // result set in its missing-field errors ("CdsCompara").
 //
 // What is loaded is what the rows hold: value() and everything that counts, filters, prints
-// or exports reads it. A value typed into a grid cell is a look, kept apart: the grid shows it
-// (and the row's calculated fields worked out again over it) until the next load drops it.
+// or exports reads it (through the model, ValueRole). A value typed into a grid cell is a look,
+// kept apart: the grid shows it (Qt::DisplayRole, and the row's calculated fields worked out
+// again over it) until the next load drops it. The horizontal header tells each field's name,
+// kind and whether the grid shows it (the header roles of Roles.h).
 class ResultSet : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -134,7 +136,7 @@ private:
         qint64 number(int row) const { return numbers.empty() ? kNull : numbers[std::size_t(row)]; }
     };
 
-    ui::DataAccessError missingField(const QString& name) const;
+    failures::DataAccessError missingField(const QString& name) const;
     // A value as the field keeps it: converted to the field's kind, texts cut to width;
     // raises for text that is not a number or an amount.
     QVariant assigned(int column, const QVariant& value) const;

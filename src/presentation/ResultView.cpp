@@ -1,7 +1,7 @@
 #include "presentation/ResultView.h"
 
+#include "failures/Errors.h"
 #include "presentation/Palette.h"
-#include "ui/Errors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -110,7 +110,7 @@ void ResultView::setActiveSort(const QString& name)
             return;
         }
     }
-    throw ui::DataAccessError(QStringLiteral("Index '%1' not found").arg(name));
+    throw failures::DataAccessError(QStringLiteral("Index '%1' not found").arg(name));
 }
 
 QString ResultView::activeSort() const
@@ -177,6 +177,10 @@ QVariant ResultView::data(const QModelIndex& index, int role) const
     case SelectedForegroundRole: {
         const RowRule* rule = ruleOf(index);
         return rule ? rule->colours.selectedForeground : QColor(Qt::black);
+    }
+    case RuleBackgroundRole: {
+        const RowRule* rule = ruleOf(index);
+        return rule ? QVariant(rule->colours.background) : QVariant();
     }
     case HintRole:
         return hintField_ < 0 ? QVariant() : source_.value(mapToSource(index).row(), hintField_);

@@ -2,21 +2,12 @@
 
 #include "presentation/Filter.h"
 #include "presentation/ResultSet.h"
+#include "presentation/Roles.h"
 
 #include <QColor>
 #include <QSortFilterProxyModel>
 
 namespace presentation {
-
-// Roles the grid reads besides Qt's own.
-enum GridRole {
-    // Background of a selected or focused cell.
-    SelectedBackgroundRole = Qt::UserRole + 1,
-    // Its text colour.
-    SelectedForegroundRole,
-    // The row's hint text; invalid when the view has no hint field.
-    HintRole,
-};
 
 // How the rows of one kind are painted. An invalid foreground stands for the style's
 // window-text colour, read when the cell is painted.
@@ -41,12 +32,8 @@ class ResultView : public QSortFilterProxyModel {
 public:
     explicit ResultView(ResultSet& source, QObject* parent = nullptr);
 
-    ResultSet& resultSet() const { return source_; }
-
     // The rules that colour rows by the value of one field; they replace earlier ones.
     void setRowRules(const QString& field, QList<RowRule> rules);
-    // Whether a rule colours the view row, rather than its position.
-    bool isRuled(int row) const { return ruleOf(index(row, 0)) != nullptr; }
     // The field whose text the grid shows as the hint of a row.
     void setHintField(const QString& field);
 

@@ -1,17 +1,17 @@
 #include "presentation/SpreadsheetExport.h"
 
-#include "presentation/ResultView.h"
+#include "failures/Errors.h"
 #include "presentation/TextTable.h"
-#include "ui/Errors.h"
 #include "ui/UserDialogs.h"
 
+#include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace presentation {
 
-void exportSpreadsheet(ui::UserDialogs& dialogs, const ResultView& view, const SheetLayout& layout,
-                       const QString& suggestedName)
+void exportSpreadsheet(ui::UserDialogs& dialogs, const QAbstractItemModel& view,
+                       const SheetLayout& layout, const QString& suggestedName)
 {
     const QString caption = QStringLiteral("Atenção");
     if (view.rowCount() == 0) {
@@ -33,8 +33,8 @@ void saveToFile(const QString& path, const QByteArray& bytes)
     // Written beside the file and renamed over it at the end: a failure leaves the old file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ui::Error(QStringLiteral("Não foi possível gravar o arquivo %1\r%2")
-                            .arg(path, file.errorString()));
+        throw failures::Error(QStringLiteral("Não foi possível gravar o arquivo %1\r%2")
+                                  .arg(path, file.errorString()));
 }
 
 } // namespace presentation

@@ -1,36 +1,35 @@
 #include "presentation/TextTable.h"
 
-#include "presentation/ResultView.h"
+#include "data/Amount.h"
+#include "presentation/ModelFields.h"
 
+#include <QAbstractItemModel>
 #include <QLocale>
 
 namespace presentation {
 
-QByteArray textTable(const ResultView& view, TextForm form)
+QByteArray textTable(const QAbstractItemModel& view, TextForm form)
 {
     const bool csv = form == TextForm::Csv;
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const ResultSet& results = view.resultSet();
-    const QList<Field>& fields = results.fields();
-    const QList<int> columns = tableOrder(fields);
+    const ModelFields fields(view);
+    const QList<int>& columns = fields.tableOrder();
 
     QStringList header;
     for (const int column : columns)
-        header << fields[column].title();
+        header << fields.title(column);
     QString text = textLine(header, form);
 
     for (int row = 0; row < view.rowCount(); ++row) {
-        const int source = view.mapToSource(view.index(row, 0)).row();
         QStringList cells;
         for (const int column : columns) {
-            const Field& field = fields[column];
-            const QVariant value = results.value(source, column);
+            const QVariant value = loadedValue(view, row, column);
             if (!value.isValid())
                 cells << QString();
-            else if (field.kind == FieldKind::Amount)
+            else if (fields.kind(column) == FieldKind::Amount)
                 cells << (csv ? value.value<data::Amount>().toDisplayText(brazil, false)
                               : value.value<data::Amount>().toPlainText());
-            else if (field.kind == FieldKind::Integer)
+            else if (fields.kind(column) == FieldKind::Integer)
                 cells << QString::number(value.toLongLong());
             else
                 cells << value.toString();

@@ -1,8 +1,11 @@
 #include "presentation/Workbook.h"
 
-#include "presentation/ResultView.h"
-#include "ui/Errors.h"
+#include "data/Amount.h"
+#include "failures/Errors.h"
+#include "presentation/ModelFields.h"
+#include "presentation/Roles.h"
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QFile>
 #include <QHash>
@@ -26,7 +29,7 @@ constexpr int kWidestColumn = 60;
 
 [[noreturn]] void fail(const QString& cause)
 {
-    throw ui::Error(QStringLiteral("Não foi possível gerar a planilha: ") + cause);
+    throw failures::Error(QStringLiteral("Não foi possível gerar a planilha: ") + cause);
 }
 
 void check(lxw_error error)
@@ -130,14 +133,13 @@ private:
 };
 
 // Wide enough for the title and the longest value shown, within reason.
-int columnWidth(const ResultView& view, int column, const QLocale& brazil)
+int columnWidth(const QAbstractItemModel& view, const ModelFields& fields, int column,
+                const QLocale& brazil)
 {
-    const ResultSet& results = view.resultSet();
-    const Field& field = results.fields().at(column);
-    qsizetype width = field.title().size();
-    const FieldKind kind = field.kind;
+    qsizetype width = fields.title(column).size();
+    const FieldKind kind = fields.kind(column);
     for (int row = 0; row < view.rowCount(); ++row) {
-        const QVariant v = results.value(view.mapToSource(view.index(row, 0)).row(), column);
+        const QVariant v = loadedValue(view, row, column);
         if (!v.isValid())
             continue;
         const qsizetype shown =
@@ -162,12 +164,11 @@ void writeText(lxw_worksheet* sheet, int row, int column, const QString& text, l
 
 } // namespace
 
-QByteArray workbook(const ResultView& view, const SheetLayout& layout)
+QByteArray workbook(const QAbstractItemModel& view, const SheetLayout& layout)
 {
-    const ResultSet& results = view.resultSet();
-    const QList<Field>& fields = results.fields();
+    const ModelFields fields(view);
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const QList<int> columns = tableOrder(fields); // sheet column -> field
+    const QList<int>& columns = fields.tableOrder(); // sheet column -> field
     const int lastColumn = int(columns.size()) - 1;
 
     QTemporaryDir folder;
@@ -181,8 +182,9 @@ QByteArray workbook(const ResultView& view, const SheetLayout& layout)
 
         for (int column = 0; column <= lastColumn; ++column) {
             check(worksheet_set_column(sheet, column, column,
-                                       columnWidth(view, columns[column], brazil), nullptr));
-            writeText(sheet, 0, column, fields.at(columns[column]).title(), writer.headerFormat());
+                                       columnWidth(view, fields, columns[column], brazil),
+                                       nullptr));
+            writeText(sheet, 0, column, fields.title(columns[column]), writer.headerFormat());
         }
         worksheet_freeze_panes(sheet, 1, layout.frozenColumns);
         check(worksheet_autofilter(sheet, 0, 0, view.rowCount(), lastColumn));
@@ -195,21 +197,18 @@ QByteArray workbook(const ResultView& view, const SheetLayout& layout)
 
         for (int row = 0; row < view.rowCount(); ++row) {
             const int sheetRow = row + 1;
-            const QModelIndex first = view.index(row, 0);
-            const int source = view.mapToSource(first).row();
             // Only rows with a finding are filled: the alternating colours of the others
             // follow the grid's order and would mislead once the sheet is sorted or filtered.
-            const QColor fill =
-                view.isRuled(row) ? first.data(Qt::BackgroundRole).value<QColor>() : QColor();
+            const QColor fill = view.index(row, 0).data(RuleBackgroundRole).value<QColor>();
             lxw_format* plain = writer.cellFormat(false, fill);
             for (int column = 0; column <= lastColumn; ++column) {
-                const QVariant v = results.value(source, columns[column]);
+                const QVariant v = loadedValue(view, row, columns[column]);
                 if (!v.isValid()) {
                     if (plain)
                         check(worksheet_write_blank(sheet, sheetRow, column, plain));
                     continue;
                 }
-                switch (fields.at(columns[column]).kind) {
+                switch (fields.kind(columns[column])) {
                 case FieldKind::Amount: {
                     const data::Amount amount = v.value<data::Amount>();
                     if (fitsANumber(amount.cents()))

@@ -1,7 +1,7 @@
 #include "settings/IniFile.h"
 
+#include "failures/Errors.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QFile>
 
@@ -130,7 +130,7 @@ void IniFile::save() const
     for (const QString& line : lines_)
         bytes += (line + lineBreak_).toLatin1();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw ui::Error(QStringLiteral("Não é possível gravar o arquivo: ") + path_);
+        throw failures::Error(QStringLiteral("Não é possível gravar o arquivo: ") + path_);
 }
 
 } // namespace settings

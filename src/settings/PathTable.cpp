@@ -1,8 +1,9 @@
 #include "settings/PathTable.h"
 
+#include "failures/Errors.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
-#include "ui/Errors.h"
+#include "ui/Conversions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,7 +154,7 @@ void createFolder(const QString& folder, Creates how)
         return;
     const bool created = how == Creates::AllLevels ? QDir().mkpath(path) : QDir().mkdir(path);
     if (!created)
-        throw ui::Error(QStringLiteral("Não é possível criar o diretório: ") + folder);
+        throw failures::Error(QStringLiteral("Não é possível criar o diretório: ") + folder);
 }
 
 template <std::size_t N> const Row* findRow(const Row (&rows)[N], const QString& code)

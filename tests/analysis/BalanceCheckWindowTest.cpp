@@ -53,7 +53,7 @@ struct BalanceCheckWindow : testing_support::InstalledProgram {
         QStringList out;
         for (int r = 0; r < view.rowCount(); ++r) {
             QStringList cells;
-            for (const presentation::Field& f : view.resultSet().fields()) {
+            for (const presentation::Field& f : frm.analysis().CdsCompara().fields()) {
                 const QVariant v = view.value(r, f.name);
                 cells << (f.kind == presentation::FieldKind::Amount
                               ? v.value<data::Amount>().toPlainText()

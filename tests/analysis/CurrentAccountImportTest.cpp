@@ -187,7 +187,7 @@ TEST_F(CurrentAccountImport, SumsThatCannotBeReadBackAreRefusedBeforeAnythingCha
     try {
         import("fev-max.xml", currentAccounts("2", maximum));
         ADD_FAILURE();
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(),
                   "Valor inválido no registro da linha 105, campo SALDOFINAL: 99999999999999.99 "
                   "(somado aos demais valores desse campo da mesma conta no mês, "

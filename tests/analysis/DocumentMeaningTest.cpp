@@ -38,7 +38,7 @@ struct Meaning : AnalysisFixture<Describe> {
         try {
             if (this->analysis->importDocument(this->writeFile(name, text)))
                 return {};
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             return e.message();
         }
         return this->seams.dialogs.shown.back().text;

@@ -255,7 +255,7 @@ TEST_F(LedgerImport, DocumentsWithValuesThatCannotBeStoredChangeNothing)
         try {
             import(document(QStringLiteral("recusado%1.xml").arg(++n), c.document), c.validate);
             ADD_FAILURE() << c.message.toStdString();
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             EXPECT_EQ(e.message(), c.message);
         }
         EXPECT_EQ(table(), before);

@@ -139,7 +139,7 @@ TEST_F(SameMonth, RepeatedKeysInOneDocumentAreSummedAsTheMonthlyImportsSumThem)
     try {
         import("2.xml", currentAccounts("3", {balance("02", "1.00", "1.00"), credit}), 1);
         ADD_FAILURE() << "summed over different natures";
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(),
                   "Conta corrente repetida no arquivo com naturezas diferentes (CCFonteRecursos, "
                   "111110201, 2): NATFINAL \"D\" e \"C\".\rNenhum dado foi alterado.");

@@ -8,11 +8,11 @@
 #include "data/DataModule.h"
 #include "data/Firebird.h"
 #include "demo/Installation.h"
+#include "failures/Errors.h"
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
 #include "support/ScriptedDialogs.h"
 #include "support/UserLocale.h"
-#include "ui/Errors.h"
 
 #include <QApplication>
 #include <QFile>
@@ -225,8 +225,8 @@ TEST_F(MainWindow, AnErrorWhileOpeningAWindowStillTakesTheWaitWindowAway)
 {
     frm->show();
     frm->analysisButtons[0]->click();
-    EXPECT_THROW(frm->openAnalysisWindow([]() -> QWidget* { throw ui::Error("falhou"); }),
-                 ui::Error);
+    EXPECT_THROW(frm->openAnalysisWindow([]() -> QWidget* { throw failures::Error("falhou"); }),
+                 failures::Error);
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_TRUE(frm->updatesEnabled()); // painting is not left locked
     EXPECT_TRUE(children().isEmpty());  // the previous window was closed before the failure

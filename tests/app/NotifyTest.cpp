@@ -2,8 +2,8 @@
 // handler throws must end in exactly one message box, and the program must go on.
 #include "app/Application.h"
 #include "errors/AppException.h"
+#include "failures/Errors.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/Errors.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -22,7 +22,7 @@ TEST(ApplicationObject, AnErrorFromAButtonShowsOneBoxAndTheProgramGoesOn)
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] {
         ++clicks;
-        throw ui::Error(QStringLiteral("Arquivo corrompido"));
+        throw failures::Error(QStringLiteral("Arquivo corrompido"));
     });
     button.show();
 

@@ -134,12 +134,12 @@ TEST_F(InstallationFixture, AccountingConnectionComputesSchemaBaseNames)
     dm.reopen(dm.CDSCLIENTE);
     EXPECT_EQ(dm.CDSCLIENTE.field("MEXER").toString(), "2014");
     EXPECT_EQ(dm.CDSCLIENTE.field("CLNT1").toString(), tools::kDemoEntityName);
-    EXPECT_THROW(dm.CDSCLIENTE.field("NADA"), ui::DataAccessError);
+    EXPECT_THROW(dm.CDSCLIENTE.field("NADA"), failures::DataAccessError);
     dm.CDSCLIENTE.close();
     try {
         dm.CDSCLIENTE.field("MEXER");
         FAIL();
-    } catch (const ui::DataAccessError& e) {
+    } catch (const failures::DataAccessError& e) {
         EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
     }
     dm.reopen(dm.CdsLogo);

@@ -205,7 +205,7 @@ TEST(Firebird, WhatHasEndedIsRefusedNotUsed)
         try {
             use();
             ADD_FAILURE() << "used after its end";
-        } catch (const ui::DataAccessError& e) {
+        } catch (const failures::DataAccessError& e) {
             EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
         }
     };
@@ -258,13 +258,13 @@ TEST(Firebird, ScaledNumbersAreReadExactlyOrRefused)
         SCOPED_TRACE(k.expression);
         const QString sql = QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(k.expression);
         if (k.cents == -1)
-            EXPECT_THROW(c.query(sql), ui::DataAccessError);
+            EXPECT_THROW(c.query(sql), failures::DataAccessError);
         else
             EXPECT_EQ(c.query(sql).rows[0][0].value<data::Amount>().cents(), k.cents);
     }
     try {
         c.query("SELECT CAST(1.239 AS NUMERIC(18,3)) AS VALOR FROM RDB$DATABASE");
-    } catch (const ui::DataAccessError& e) {
+    } catch (const failures::DataAccessError& e) {
         EXPECT_EQ(e.message(), "Valor 1.239 da coluna VALOR tem mais de duas casas decimais.");
     }
 }

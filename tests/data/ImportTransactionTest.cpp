@@ -97,7 +97,7 @@ TEST_F(TwoWorkstations, AnImportGivesUpAfterItsWaitWithNothingChanged)
     try {
         beginImport(mine, "COMPARACONTABIL", *progress, 2);
         FAIL() << "the table was held all along";
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(), "Outra estação está importando dados na tabela COMPARACONTABIL e "
                                "não concluiu em 2 segundos.\rNenhum dado foi alterado. Tente "
                                "novamente em alguns instantes.");

@@ -11,7 +11,7 @@
 namespace {
 
 using testing_support::ScriptedDialogs;
-using Kind = ui::DataAccessError::Kind;
+using Kind = failures::DataAccessError::Kind;
 using data::fb::DriverError;
 
 struct Case {
@@ -52,7 +52,7 @@ const QString kStructure = QStringLiteral("ERRO DE ESTRUTURA");
 TEST(AppException, DataAccessErrorsAreShownByTheirKind)
 {
     expectBoxes({
-        {raised(ui::DataAccessError::fieldNotFound("NOMECONTA", "CdsConpla")),
+        {raised(failures::DataAccessError::fieldNotFound("NOMECONTA", "CdsConpla")),
          "O Campo \"NOMECONTA\" não foi encontrado na tabela CdsConpla!! \rAtualize a estrutura "
          "dos arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da "
          "Base de Dados\" !!!\r\rCaso a atualização não resolver o problema, atualize a "
@@ -60,74 +60,77 @@ TEST(AppException, DataAccessErrorsAreShownByTheirKind)
          "no site.",
          kStructure},
         // A field outside any record set.
-        {raised(ui::DataAccessError::fieldNotFound("NOMECONTA")),
+        {raised(failures::DataAccessError::fieldNotFound("NOMECONTA")),
          "O Campo \"NOMECONTA\" não foi encontrado na tabela !! \rAtualize a estrutura dos "
          "arquivos!!!\rComo: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de "
          "Dados\" !!!\r\rCaso a atualização não resolver o problema, atualize a \"Definição das "
          "tabelas\"-\"GRAVEX\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.",
          kStructure},
-        {raised(ui::DataAccessError(Kind::FieldTypeChanged, "Field 'SALDO' is of another type",
-                                    {"SALDO"})),
+        {raised(failures::DataAccessError(Kind::FieldTypeChanged,
+                                          "Field 'SALDO' is of another type", {"SALDO"})),
          "O Tipo do Campo \"SALDO\" foi modificado !!  \rAtualize a estrutura dos arquivos!!!\r"
          "Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - "
          "\"Correção da Estrutura\"!!!\r\rCaso a atualização não resolver o problema, atualize a "
          "\"Definição das tabelas\" pela internet no site.",
          kStructure},
-        {raised(ui::DataAccessError(Kind::KeyViolation, "Key violation")),
+        {raised(failures::DataAccessError(Kind::KeyViolation, "Key violation")),
          "Não foi possível inserir este Registro. Violação de Chave!!", "Atenção",
          ui::Icon::Warning},
-        {raised(ui::DataAccessError(Kind::MasterHasDetails, "Master has detail records")),
+        {raised(failures::DataAccessError(Kind::MasterHasDetails, "Master has detail records")),
          "Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
          "cadastro(s).\r\rVerifique e tente novamente..."},
-        {raised(ui::DataAccessError(Kind::InvalidDate, "'31/02/2014' is not a valid date")),
+        {raised(failures::DataAccessError(Kind::InvalidDate, "'31/02/2014' is not a valid date")),
          "Data inválida, favor redigitá-la."},
-        {raised(ui::DataAccessError::fieldMustHaveValue("NOME")),
+        {raised(failures::DataAccessError::fieldMustHaveValue("NOME")),
          "O Campo 'NOME' deve ser preenchido!!"},
-        {raised(ui::DataAccessError(Kind::RecordLocked, "Record locked by another user")),
+        {raised(failures::DataAccessError(Kind::RecordLocked, "Record locked by another user")),
          "Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, "
          "ou tente mais tarde."},
-        {raised(ui::DataAccessError(Kind::RecordDeleted, "Record/Key deleted")),
+        {raised(failures::DataAccessError(Kind::RecordDeleted, "Record/Key deleted")),
          "Este registro foi excluído por outro usuário!!"},
-        {raised(ui::DataAccessError(Kind::FieldValueRequired, "Field value required", {"NOME"})),
+        {raised(
+             failures::DataAccessError(Kind::FieldValueRequired, "Field value required", {"NOME"})),
          "O Campo NOME deve ser preenchido!!"},
-        {raised(ui::DataAccessError::closedDataset()),
+        {raised(failures::DataAccessError::closedDataset()),
          "Um Arquivo utilizado por esta janela não está Aberto!!"},
-        {raised(ui::DataAccessError(Kind::NoDefaultPrinter, "No default printer")),
+        {raised(failures::DataAccessError(Kind::NoDefaultPrinter, "No default printer")),
          "ATENÇÃO! Não existe impressora instala ou definida como padrão."},
-        {raised(ui::DataAccessError::tableDoesNotExist("CLIENTES.DB")),
+        {raised(failures::DataAccessError::tableDoesNotExist("CLIENTES.DB")),
          "O Arquivo não existe. -> CLIENTES.DB"},
-        {raised(ui::DataAccessError::notInEditMode()),
+        {raised(failures::DataAccessError::notInEditMode()),
          "O Arquivo não está em modo edição ou inserção!!"},
-        {raised(ui::DataAccessError(Kind::CannotFocus, "Cannot focus")),
+        {raised(failures::DataAccessError(Kind::CannotFocus, "Cannot focus")),
          "Não é possível focar uma janela invisível ou inexistente!!"},
-        {raised(ui::DataAccessError(Kind::EmptyDataset, "Empty dataset")),
+        {raised(failures::DataAccessError(Kind::EmptyDataset, "Empty dataset")),
          "Operação inválida em uma tabela vazia!!"},
-        {raised(ui::DataAccessError(Kind::CircularDatalinks, "Circular datalinks")),
+        {raised(failures::DataAccessError(Kind::CircularDatalinks, "Circular datalinks")),
          "Ocorreu um Circular Datalink!!"},
-        {raised(ui::DataAccessError(Kind::InvalidNumber, "'1,2,3' is not a number")),
+        {raised(failures::DataAccessError(Kind::InvalidNumber, "'1,2,3' is not a number")),
          "Número inválido favor redigitá-lo!"},
-        {raised(ui::DataAccessError(Kind::DuplicateKey, "Key violation.")),
+        {raised(failures::DataAccessError(Kind::DuplicateKey, "Key violation.")),
          "Violação de chave primária! Código já existe! Verifique! \rKey violation."},
-        {raised(ui::DataAccessError(Kind::InvalidInput, "Invalid input value.")),
+        {raised(failures::DataAccessError(Kind::InvalidInput, "Invalid input value.")),
          "Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o "
          "conteúdo anterior"},
-        {raised(ui::DataAccessError(Kind::OutOfRange, "out of range",
-                                    {"150", "PercPerda", "0", "100"})),
+        {raised(failures::DataAccessError(Kind::OutOfRange, "out of range",
+                                          {"150", "PercPerda", "0", "100"})),
          "O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  "
          "deve estar entre  <0>  e  <100%>"},
-        {raised(ui::DataAccessError(Kind::OutOfRange, "out of range",
-                                    {"-1", "PercConsumo", "0", "99,5"})),
+        {raised(failures::DataAccessError(Kind::OutOfRange, "out of range",
+                                          {"-1", "PercConsumo", "0", "99,5"})),
          "O Valor Informado de: <-1%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  "
          "deve estar entre  <0>  e  <99,5%>"},
         // A field whose name holds "to" keeps its bounds.
-        {raised(ui::DataAccessError(Kind::OutOfRange, "out of range", {"5", "Desconto", "0", "3"})),
+        {raised(failures::DataAccessError(Kind::OutOfRange, "out of range",
+                                          {"5", "Desconto", "0", "3"})),
          "O Valor Informado de: <5%> é Inválido!!  O Valor do Campo  <Desconto>  deve estar "
          "entre  <0>  e  <3%>"},
-        {raised(ui::DataAccessError(Kind::ConnectionBroken, "unable to complete network request")),
+        {raised(failures::DataAccessError(Kind::ConnectionBroken,
+                                          "unable to complete network request")),
          "FALHA DE CONEXÃO. TENTE NOVAMENTE!!\runable to complete network request"},
         // The message alone, for anything else; wordings of other kinds mean nothing.
-        {raised(ui::DataAccessError::recordOutOfRange(7)), "Record 7 out of range"},
-        {raised(ui::DataAccessError("Key violation")), "Key violation"},
+        {raised(failures::DataAccessError::recordOutOfRange(7)), "Record 7 out of range"},
+        {raised(failures::DataAccessError("Key violation")), "Key violation"},
     });
 }
 
@@ -135,17 +138,17 @@ TEST(AppException, DataAccessErrorWithEmptyMessageShowsNothing)
 {
     ScriptedDialogs dialogs;
     errors::TfrmAppException handler(dialogs);
-    handler.AppException(nullptr, ui::DataAccessError(QString()));
+    handler.AppException(nullptr, failures::DataAccessError(QString()));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST(AppException, ConversionErrorsShowTheInvalidDataTextAndTheirMessage)
 {
     expectBoxes({
-        {raised(ui::ConversionError::notInteger("abc")),
+        {raised(failures::ConversionError::notInteger("abc")),
          "Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
          "permitida! O seguinte Erro Ocorreu:'abc' is not a valid integer value"},
-        {raised(ui::ConversionError::notAmount("1,2,3")),
+        {raised(failures::ConversionError::notAmount("1,2,3")),
          "Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
          "permitida! O seguinte Erro Ocorreu:'1,2,3' is not a valid floating point value"},
     });
@@ -203,7 +206,7 @@ TEST(AppException, ServerErrorsAreShownByTheirStatusCodes)
         // The codes decide, never the words.
         {raised(DriverError("Table unknown\nFOO", {{335544345, {}}})),
          "O seguinte erro ocorreu...\rErro:Table unknown\nFOO"},
-        {raised(ui::Error("Table unknown\nFOO")),
+        {raised(failures::Error("Table unknown\nFOO")),
          "O seguinte erro ocorreu...\rErro:Table unknown\nFOO"},
         {raised(std::runtime_error("boom")), "O seguinte erro ocorreu...\rErro:boom"},
         {raised(std::runtime_error("")), "O seguinte erro ocorreu...\rErro:"},
@@ -295,7 +298,7 @@ TEST_F(Reconnection, ALostConnectionNamesTheServerAndReopensBothConnectionsAfter
     handler.AppException(nullptr,
                          DriverError("Error writing data to the connection.", {{335544727, {}}}));
     handler.AppException(nullptr,
-                         ui::DataAccessError(Kind::ConnectionBroken, "unable to complete"));
+                         failures::DataAccessError(Kind::ConnectionBroken, "unable to complete"));
     EXPECT_EQ(dialogs.texts(),
               QStringList({"FALHA DE CONEXÃO. TENTE NOVAMENTE!!\rErro Gravando dados na Conexão. "
                            "Contate o Adminstrador da Rede\rServidor: srv/3051",
@@ -311,8 +314,8 @@ TEST_F(Reconnection, OtherErrorsLeaveTheConnectionsAlone)
 {
     makeDataModule(false);
     handler.AppException(nullptr, DriverError("lock conflict", {{335544345, {}}}));
-    handler.AppException(nullptr, ui::ConversionError("unable to complete"));
-    handler.AppException(nullptr, ui::Error("Unable to complete network request"));
+    handler.AppException(nullptr, failures::ConversionError("unable to complete"));
+    handler.AppException(nullptr, failures::Error("Unable to complete network request"));
     handler.AppException(
         nullptr, data::fb::ClientLibraryError(QStringLiteral("unable to complete"), 335544722));
     EXPECT_TRUE(conexao->calls.isEmpty());
@@ -360,7 +363,7 @@ TEST(ApplicationExceptionHandler, IsCreatedOnceOwnedByTheApplication)
     errors::installApplicationExceptionHandler(dialogs);
     EXPECT_EQ(errors::applicationExceptionHandler(), handler);
 
-    handler->AppException(nullptr, ui::DataAccessError::notInEditMode());
+    handler->AppException(nullptr, failures::DataAccessError::notInEditMode());
     EXPECT_EQ(dialogs.texts(), QStringList({"O Arquivo não está em modo edição ou inserção!!"}));
 
     delete handler;

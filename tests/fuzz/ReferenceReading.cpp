@@ -185,7 +185,7 @@ bool storable(const QString& text)
 
 class Reference {
 public:
-    Reference(const Node& root, int mode) : mode_(mode), root_(root) {}
+    Reference(const Node& root, intake::LoadMode mode) : mode_(mode), root_(root) {}
 
     Meaning meaning()
     {
@@ -218,7 +218,7 @@ private:
         if (vocabularyOf(n) != Vocabulary::Document)
             return false;
         const QString upper = n.local.toUpper();
-        if (mode_ == intake::LedgerMode)
+        if (mode_ == intake::LoadMode::Ledger)
             return upper == QLatin1String("MOVIMENTOMENSAL");
         return QStringList{"CONTASCORRENTES", "CONTASCORRENTES_14", "LISTACADASTROS",
                            "PPAINICIAL",      "LDOINICIAL",         "LOAINICIAL"}
@@ -259,7 +259,7 @@ private:
                                              "BALANCETECONTABILGERAL_14"};
         static const QStringList currentRoots{"DETALHEMOVIMENTOMENSAL", "DETALHEMOVIMENTOMENSAL_13",
                                               "DETALHEMOVIMENTOMENSAL_14"};
-        if (!(mode_ == intake::LedgerMode ? ledgerRoots : currentRoots)
+        if (!(mode_ == intake::LoadMode::Ledger ? ledgerRoots : currentRoots)
                  .contains(root_.local.toUpper()))
             refuse();
         documentNamespace_ = root_.uri;
@@ -306,7 +306,7 @@ private:
         if (parent && isRecordParent(*parent)) {
             if (++recordDepth > intake::XmlIntake::maxRecordNesting)
                 refuse();
-            if (mode_ == intake::LedgerMode)
+            if (mode_ == intake::LoadMode::Ledger)
                 ledgerRecord(n);
             else
                 currentRecord(n);
@@ -514,7 +514,7 @@ private:
                 values);
     }
 
-    const int mode_;
+    const intake::LoadMode mode_;
     const Node& root_;
     QString documentNamespace_;
     bool yearSeen_ = false;
@@ -566,7 +566,7 @@ QString amountText(const std::optional<qint64>& cents)
            QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
 }
 
-Meaning meaningOf(const Node& root, int mode)
+Meaning meaningOf(const Node& root, intake::LoadMode mode)
 {
     return Reference(root, mode).meaning();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Vocabulary.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -34,7 +36,7 @@ struct Meaning {
 };
 
 // What the import of the given load mode must do with the document read.
-Meaning meaningOf(const Node& root, int mode);
+Meaning meaningOf(const Node& root, intake::LoadMode mode);
 
 // An amount as the rows compared write it: "-12.30", "<null>" for none.
 QString amountText(const std::optional<qint64>& cents);

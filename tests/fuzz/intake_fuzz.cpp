@@ -14,9 +14,9 @@
 #include "data/DataModule.h"
 #include "data/FbErrors.h"
 #include "demo/Installation.h"
+#include "failures/Errors.h"
 #include "intake/XmlIntake.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -76,7 +76,7 @@ struct Stored {
 Stored stored(const analysis::AnalysisDescription& d, int month)
 {
     data::fb::Connection& db = program->dm->ConexaoXML->connection();
-    const bool ledger = d.loadMode == intake::LedgerMode;
+    const bool ledger = d.loadMode == intake::LoadMode::Ledger;
     const QString name = ledger ? QStringLiteral("NOME_CONPLA") : QStringLiteral("NOME_COMPLA");
     Stored s;
     for (const QVariantList& r :
@@ -112,7 +112,7 @@ void plantSentinels(const analysis::AnalysisDescription& d)
     data::fb::Connection& db = program->dm->ConexaoXML->connection();
     db.execute(QStringLiteral("DELETE FROM %1").arg(d.table));
     for (int month = 1; month <= 14; ++month)
-        db.execute(d.loadMode == intake::LedgerMode
+        db.execute(d.loadMode == intake::LoadMode::Ledger
                        ? QStringLiteral("INSERT INTO COMPARACONTABIL (CONTACONTABIL, NOME_CONPLA, "
                                         "MES) VALUES ('0', '%1', '%2')")
                              .arg(kSentinel)
@@ -136,7 +136,7 @@ void importAndCheck(analysis::Analysis& analysis, const std::optional<Meaning>& 
         fault(QStringLiteral("%1: the database refused what the import wrote: %2")
                   .arg(d.name, e.message()),
               input);
-    } catch (const ui::Error&) {
+    } catch (const failures::Error&) {
         // refused, with its message
     }
     // INTAKE_FUZZ_TRACE=1 tells what became of each input, to see that the checks bite.

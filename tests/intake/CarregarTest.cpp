@@ -1,7 +1,7 @@
 #include "IntakeFixture.h"
 #include "demo/DocumentGenerator.h"
+#include "failures/Errors.h"
 #include "intake/Vocabulary.h"
-#include "ui/Errors.h"
 
 #include <QStringEncoder>
 
@@ -51,7 +51,7 @@ struct Carregar : IntakeFixture {
     {
         const QString path = file(bytes, name);
         intake->XMLDoc.load(path);
-        intake->carregar(path, Num);
+        intake->carregar(path, intake::LoadMode(Num));
     }
     QString cell(intake::RecordSet& set, qsizetype row, const char* field)
     {
@@ -62,7 +62,7 @@ struct Carregar : IntakeFixture {
     {
         try {
             load(bytes, Num);
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             return e.message();
         }
         return {};
@@ -450,7 +450,7 @@ TEST_F(Carregar, AnExternalDtdIsNotReadAndItsEntitiesAreRefused)
                  "<gen:AnoExercicio>&ano;</gen:AnoExercicio></Descritor></DetalheMovimentoMensal>",
              1);
         ADD_FAILURE();
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(), "Arquivo XML recusado!\rLINHA:2\rCOLUNA:111\rCAUSA DO "
                                "ERRO:referência à entidade &ano;, e só são aceitas as entidades "
                                "próprias do XML (&amp; &lt; &gt; &quot; &apos;)");

@@ -1,8 +1,8 @@
 #include "intake/DocumentEncoding.h"
 
+#include "failures/Errors.h"
 #include "intake/DocumentReading.h"
 #include "support/QStringPrinter.h"
-#include "ui/Errors.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ QString readAs(const QByteArray& bytes)
 {
     try {
         return QString::fromUtf8(intake::readDocumentText(bytes));
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         return e.message();
     }
 }

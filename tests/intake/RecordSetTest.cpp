@@ -1,6 +1,6 @@
 #include "intake/RecordSet.h"
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(RecordSet, AnIntegerFieldRefusesWhatIsNotAnInteger)
         try {
             set.setText("ENTIDADE", text);
             ADD_FAILURE() << text.toStdString();
-        } catch (const ui::ConversionError& e) {
+        } catch (const failures::ConversionError& e) {
             EXPECT_EQ(e.message(), "'" + text + "' is not a valid integer value");
         }
     }
@@ -112,7 +112,7 @@ TEST(RecordSet, DataAccessErrorsAreWordedAsTheHandlerExpects)
     const auto message = [&](auto operation) {
         try {
             operation();
-        } catch (const ui::DataAccessError& e) {
+        } catch (const failures::DataAccessError& e) {
             return e.message();
         }
         return QString();

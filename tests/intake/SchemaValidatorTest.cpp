@@ -1,8 +1,8 @@
 #include "TempFiles.h"
 #include "demo/DocumentGenerator.h"
+#include "failures/Errors.h"
 #include "intake/SchemaValidation.h"
 #include "support/QStringPrinter.h"
-#include "ui/Errors.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -241,7 +241,7 @@ TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
     try {
         validateAgainstSchema(docs + "ledger_valid.xml", remoteImport);
         ADD_FAILURE();
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(), "O arquivo de esquema " + remoteImport +
                                    " não pode ser usado!\rCAUSA DO ERRO:Referência externa "
                                    "recusada: http://127.0.0.1:9/x.xsd");
@@ -250,7 +250,7 @@ TEST(SchemaValidator, ASchemaThatDoesNotFitTheDocumentIsAnError)
         try {
             validateAgainstSchema(docs + "ledger_valid.xml", schema);
             ADD_FAILURE() << schema.toStdString();
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             EXPECT_TRUE(e.message().startsWith("O arquivo de esquema " + schema +
                                                " não pode ser usado!\rCAUSA DO ERRO:"))
                 << e.message().toStdString();

@@ -1,7 +1,7 @@
 #include "IntakeFixture.h"
+#include "failures/Errors.h"
 #include "intake/SchemaValidation.h"
 #include "settings/IniFile.h"
-#include "ui/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,12 +165,12 @@ TEST_F(ValidaXml, TheFileIsReadOnceForValidationAndLoad)
         seams.dialogs.answers = {validate};
         ASSERT_TRUE(intake->Valida_xml(path));
         seams.dialogs.whileShown = nullptr;
-        intake->carregar(path, 2);
+        intake->carregar(path, intake::LoadMode::Ledger);
         EXPECT_EQ(intake->MES_XML, "3");
         EXPECT_EQ(intake->CdsArqContabil.text(0, "CONTACONTABIL"), "111110100");
 
         ASSERT_TRUE(intake->Valida_xml(path)); // not validated this time
-        intake->carregar(path, 2);
+        intake->carregar(path, intake::LoadMode::Ledger);
         EXPECT_EQ(intake->MES_XML, "4");
         EXPECT_EQ(intake->CdsArqContabil.text(0, "CONTACONTABIL"), "211110100");
     }
@@ -321,7 +321,7 @@ TEST_F(ValidaXml, BothReadersReadTheSameText)
         utf32(QString::fromLatin1(fixture("ledger_valid.xml")).replace("ISO-8859-1", "UTF-32")));
     seams.dialogs.answers = {ui::Answer::Yes};
     ASSERT_TRUE(intake->Valida_xml(utf32Path));
-    intake->carregar(utf32Path, 2);
+    intake->carregar(utf32Path, intake::LoadMode::Ledger);
     EXPECT_EQ(intake->CdsArqContabil.recordCount(), 3);
 
     // A name the file system holds in Latin-1 bytes, as the person types it.
@@ -335,14 +335,14 @@ TEST_F(ValidaXml, BothReadersReadTheSameText)
     const QString typed = dir.filePath(QString::fromLatin1("mar\xE7o.xml"));
     seams.dialogs.answers = {ui::Answer::Yes};
     ASSERT_TRUE(intake->Valida_xml(typed));
-    intake->carregar(typed, 2);
+    intake->carregar(typed, intake::LoadMode::Ledger);
     EXPECT_EQ(intake->CdsArqContabil.recordCount(), 3);
     ::unlink(latin1Name.constData()); // a name the temporary folder cannot list
 }
 
 TEST_F(ValidaXml, ADocumentNotWellFormedIsAnErrorAndTheWaitWindowCloses)
 {
-    EXPECT_THROW(intake->Valida_xml(file("<a>\n<b></a>")), ui::Error);
+    EXPECT_THROW(intake->Valida_xml(file("<a>\n<b></a>")), failures::Error);
     EXPECT_EQ(seams.waits.open, 0);
     EXPECT_FALSE(intake->XMLDoc.isActive());
 }

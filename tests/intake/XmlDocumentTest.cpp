@@ -1,7 +1,7 @@
 #include "intake/XmlDocument.h"
 
 #include "TempFiles.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct XmlDocumentTest : ::testing::Test {
     {
         try {
             doc.load(file(bytes));
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             return e.message();
         }
         return {};
@@ -117,7 +117,7 @@ TEST_F(XmlDocumentTest, AnElementsValueIsItsCharacterData)
     try {
         doc.text(root.child("K"));
         ADD_FAILURE();
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(), "O elemento K na linha 14 contém outros elementos, e não um valor.");
     }
 }
@@ -181,7 +181,7 @@ TEST_F(XmlDocumentTest, EntitiesAreRefusedAndReferencesReplacedOrRefused)
         try {
             doc.load(file(c.bytes));
             result = doc.text(doc.documentElement().child("b"));
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             result = e.message();
         }
         EXPECT_EQ(result, c.result) << c.bytes.left(60).toStdString();

@@ -1,6 +1,6 @@
 #include "presentation/AmountEntry.h"
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(AmountEntry, ReadsWhatThePersonMeans)
         for (const auto& [locale, expected] : {std::pair{brazil, k.brazilCents}, {c, k.cCents}}) {
             SCOPED_TRACE(std::string(k.typed) + " under " + locale.name().toStdString());
             if (QByteArray(expected).isEmpty()) {
-                EXPECT_THROW(typedAmount(k.typed, locale), ui::ConversionError);
+                EXPECT_THROW(typedAmount(k.typed, locale), failures::ConversionError);
             } else if (QByteArray(expected) == "empty") {
                 EXPECT_TRUE(typedAmount(k.typed, locale).isEmpty());
             } else {

@@ -1,6 +1,6 @@
 #include "Rows.h"
+#include "failures/Errors.h"
 #include "support/UserLocale.h"
-#include "ui/Errors.h"
 
 #include <QFont>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ QString errorOf(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         return e.message();
     }
     return "no error";
@@ -72,7 +72,7 @@ TEST(ResultSet, UnknownFieldsRaiseTheDataAccessWording)
     EXPECT_EQ(errorOf([&] { set->value(0, "NOPE"); }), "Field 'NOPE' not found");
     set->setObjectName("CdsCompara");
     EXPECT_EQ(errorOf([&] { set->fieldIndex("NOPE"); }), "CdsCompara: Field 'NOPE' not found");
-    EXPECT_THROW(set->value(0, "NOPE"), ui::DataAccessError);
+    EXPECT_THROW(set->value(0, "NOPE"), failures::DataAccessError);
 }
 
 TEST(ResultSet, TypedValuesAreALookOverTheLoadedRowsNeverTheirData)

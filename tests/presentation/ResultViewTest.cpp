@@ -1,7 +1,7 @@
 #include "presentation/ResultView.h"
 
 #include "Rows.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -143,7 +143,7 @@ TEST(ResultView, SwitchKeepsTheExpressionAndCountingLeavesTheView)
     EXPECT_EQ(view.count(Filter::situation("DF")), 2);
     EXPECT_EQ(view.count(Filter::situation("NE")), 1);
     EXPECT_EQ(column(view, "CONTACONTABIL"), QStringList{"4"});
-    EXPECT_THROW(view.setFilter(Filter().equals("NOPE", "1")), ui::DataAccessError);
+    EXPECT_THROW(view.setFilter(Filter().equals("NOPE", "1")), failures::DataAccessError);
 }
 
 TEST(ResultView, TitleClicksSortAscendingThenToggle)
@@ -164,7 +164,7 @@ TEST(ResultView, TitleClicksSortAscendingThenToggle)
     EXPECT_TRUE(view.titleClick("NOME_CONPLA"));
     EXPECT_EQ(view.activeSort(), "idxNOME_CONPLAAsc");
     EXPECT_EQ(column(view, "NOME_CONPLA"), (QStringList{"A", "B", "C", "D"}));
-    EXPECT_THROW(view.setActiveSort("idxCONTACONTABILAsc"), ui::DataAccessError);
+    EXPECT_THROW(view.setActiveSort("idxCONTACONTABILAsc"), failures::DataAccessError);
 
     EXPECT_FALSE(view.titleClick("SITUACAO"));
     EXPECT_EQ(view.activeSort(), "idxNOME_CONPLAAsc");

@@ -1,13 +1,18 @@
-// Workbooks and CSV files written from a result view, read back from the written files.
+// Workbooks, text tables and printed reports written from a result view, read back from the
+// written files.
 #include "Rows.h"
+#include "failures/Errors.h"
+#include "presentation/ReportRenderer.h"
 #include "presentation/ResultView.h"
 #include "presentation/SpreadsheetExport.h"
+#include "presentation/TextTable.h"
 #include "presentation/Workbook.h"
+#include "support/PrintedPdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReader.h"
-#include "ui/Errors.h"
 
 #include <QFile>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,9 +218,62 @@ TEST_F(Spreadsheet, AFileThatCannotBeWrittenIsReportedAndNothingIsSaidDone)
     try {
         presentation::exportSpreadsheet(dialogs, view, {"Contas", 3}, "grade.xlsx");
         FAIL() << "no error";
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_TRUE(e.message().startsWith("Não foi possível gravar o arquivo " + path + "\r"))
             << e.message().toStdString();
     }
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The writers read whatever model they are given through its roles, so a proxy stacked over
+// the view decides the order, and a value typed into the grid (a look) never reaches them.
+TEST_F(Spreadsheet, WritersReadAProxyOverTheViewWithTheValuesAsLoaded)
+{
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&view);
+    proxy.sort(1, Qt::DescendingOrder);                      // CONTACONTABIL: 3000, 2000, 1000
+    ASSERT_TRUE(view.setData(view.index(0, 2), "DIGITADO")); // the name of 1000, typed
+
+    EXPECT_EQ(QString::fromUtf8(presentation::textTable(proxy, presentation::TextForm::Tsv)),
+              "ENTIDADE\tCONTACONTABIL\tNome da Conta\tSALDOINICIAL1\tSALDOFINAL14\tMARCA\t"
+              "CAMPOS\tSITUACAO\tDESCSITUACAO\n"
+              "12\t3000\tCAIXA\t1234.56\t9999999999999.99\t\tCAMPOS DE 3000\t\t\n"
+              "7\t2000\tCAIXA ECONOMICA\t0.00\t10000000000000.00\tNE\tCAMPOS DE 2000\tNE\t"
+              "MARCADA CO\n"
+              "12\t1000\tBANCOS\t-0.05\t\tDF\tC\tDF\tMARCADA CO\n");
+
+    const QString path = dir.filePath("proxy.xlsx");
+    presentation::saveToFile(path, presentation::workbook(proxy, {"Contas", 2}));
+    const Sheet sheet = testing_support::readSheet(path);
+    const QString cells[][3] = {{"B2", "3000", ""},
+                                {"B3", "2000", "FFC0C0C0"},
+                                {"B4", "1000", "FFFF0000"},
+                                {"C4", "BANCOS", "FFFF0000"}};
+    for (const auto& [cell, value, fill] : cells) {
+        SCOPED_TRACE(cell.toStdString());
+        EXPECT_EQ(sheet.at(cell).value, value);
+        EXPECT_EQ(sheet.at(cell).fill, fill);
+    }
+
+    // A group header for each change of entity, then the rows, a rule's text among them.
+    using presentation::ReportItem;
+    const presentation::ReportFont font{"Arial", 10};
+    presentation::ReportLayout layout;
+    layout.groupField = "ENTIDADE";
+    layout.groupHeader = {6, {ReportItem::field("ENTIDADE", 0, 0, 20, font)}};
+    layout.detail = {
+        6,
+        {ReportItem::field("CONTACONTABIL", 20, 0, 20, font),
+         ReportItem::field("SALDOINICIAL1", 40, 0, 30, font, Qt::AlignRight),
+         ReportItem::rowText(
+             [](const presentation::ReportRow& row) { return row.value("NOME_CONPLA").toString(); },
+             80, 0, font)}};
+    const QString pdfPath = dir.filePath("proxy.pdf");
+    presentation::writeReportPdf(pdfPath, presentation::ReportRenderer(layout, proxy, {}));
+    QStringList lines;
+    for (const QString& line : testing_support::PrintedPdf(pdfPath).pages().value(0).split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    EXPECT_EQ(lines, QStringList({"12", "3000 1.234,56 CAIXA", "7", "2000 0,00 CAIXA ECONOMICA",
+                                  "12", "1000 -0,05 BANCOS"}));
 }

@@ -1,7 +1,7 @@
 #include "settings/IniFile.h"
 
+#include "failures/Errors.h"
 #include "settings/Paths.h"
-#include "ui/Errors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,7 +109,7 @@ TEST_F(IniFileTest, SaveCreatesAMissingFileAndReportsAFailedWrite)
     try {
         unwritable.save();
         FAIL() << "no error";
-    } catch (const ui::Error& e) {
+    } catch (const failures::Error& e) {
         EXPECT_EQ(e.message(),
                   "Não é possível gravar o arquivo: " + tmp.filePath("TEST.INI/SUB.INI"));
     }

@@ -1,7 +1,7 @@
 #include "settings/PathTable.h"
 
 #include "Installation.h"
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -35,9 +35,9 @@ protected:
         try {
             CAMINHO_SISTEMA(code);
             ADD_FAILURE() << "no error for " << code.toStdString();
-        } catch (const ui::ConversionError&) {
+        } catch (const failures::ConversionError&) {
             ADD_FAILURE() << "conversion error for " << code.toStdString();
-        } catch (const ui::Error& e) {
+        } catch (const failures::Error& e) {
             EXPECT_EQ(e.message(), "Não é possível criar o diretório: " + withTmp(folder));
         }
     }
@@ -161,11 +161,11 @@ TEST_F(PathTableTest, YearOrCodeTailThatIsNoNumberRaisesTheConversionError)
 {
     writeKeld("Servidor=srv\nAno=2014\n");
     for (const char* code : {"DAX", "BS1A", "DA-"})
-        EXPECT_THROW(CAMINHO_SISTEMA(code), ui::ConversionError) << code;
+        EXPECT_THROW(CAMINHO_SISTEMA(code), failures::ConversionError) << code;
     writeKeld("Servidor=srv\nAno=catorze\n");
     EXPECT_EQ(CAMINHO_SISTEMA("B"), "srv:ARQcatorze\\");
     for (const char* code : {"DA", "B2A", "BKA"})
-        EXPECT_THROW(CAMINHO_SISTEMA(code), ui::ConversionError) << code;
+        EXPECT_THROW(CAMINHO_SISTEMA(code), failures::ConversionError) << code;
 }
 
 TEST_F(PathTableTest, FolderThatCannotBeCreatedRaisesTheError)

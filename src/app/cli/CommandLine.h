@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
 #include <QHash>
 #include <QStringList>
@@ -35,9 +35,9 @@ struct Invocation {
 };
 
 // Arguments that do not make a call; the message says what is wrong and where to read more.
-class UsageError : public ui::Error {
+class UsageError : public failures::Error {
 public:
-    using ui::Error::Error;
+    using failures::Error::Error;
 };
 
 // The arguments after the program name. Raises UsageError.

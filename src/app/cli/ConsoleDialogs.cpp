@@ -11,7 +11,7 @@ const QString kLocate = QStringLiteral("Localize o arquivo ");
 } // namespace
 
 SchemaNotFound::SchemaNotFound(const QString& path)
-    : ui::Error(QStringLiteral("Arquivo de esquema XSD não encontrado: ") + path)
+    : failures::Error(QStringLiteral("Arquivo de esquema XSD não encontrado: ") + path)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 #include "ui/UserDialogs.h"
 
 #include <QHash>
@@ -13,7 +13,7 @@ class Console;
 
 // The schema of a document could not be found; the windows would ask for it with
 // "Localize o arquivo ", a command cannot.
-class SchemaNotFound : public ui::Error {
+class SchemaNotFound : public failures::Error {
 public:
     explicit SchemaNotFound(const QString& path);
 };

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace ui {
+// The program-wide exceptions: every layer raises them, the application-wide handler reads
+// them. They sit below every other folder so that each may throw them.
+namespace failures {
 
 // Every error the program raises carries the text the person will read.
 class Error : public std::runtime_error {
@@ -85,8 +87,4 @@ private:
     QStringList arguments_;
 };
 
-// Parses a whole decimal integer as the program's conversions do: blanks around it are
-// allowed, anything else raises the conversion error.
-qint64 toInteger(const QString& text);
-
-} // namespace ui
+} // namespace failures

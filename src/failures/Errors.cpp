@@ -1,6 +1,6 @@
-#include "ui/Errors.h"
+#include "failures/Errors.h"
 
-namespace ui {
+namespace failures {
 
 ConversionError ConversionError::notInteger(const QString& text)
 {
@@ -55,13 +55,4 @@ DataAccessError DataAccessError::fieldIsNot(const QString& field, const QString&
     return DataAccessError(QStringLiteral("Field '%1' is not %2").arg(field, type));
 }
 
-qint64 toInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        throw ConversionError::notInteger(text);
-    return value;
-}
-
-} // namespace ui
+} // namespace failures
