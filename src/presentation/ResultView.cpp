@@ -42,11 +42,13 @@ void ResultView::setHintField(const QString& field)
     hintField_ = source_.fieldIndex(field);
 }
 
-const RowRule* ResultView::ruleOf(const QModelIndex& index) const
+const RowRule* ResultView::ruleOf(const QModelIndex& index, Values values) const
 {
     if (ruleField_ < 0 || rules_.isEmpty())
         return nullptr;
-    const QVariant value = source_.shownValue(mapToSource(index).row(), ruleField_);
+    const int row = mapToSource(index).row();
+    const QVariant value = values == Values::Shown ? source_.shownValue(row, ruleField_)
+                                                   : source_.value(row, ruleField_);
     if (!value.isValid())
         return nullptr;
     const QString text = value.toString();
@@ -179,7 +181,8 @@ QVariant ResultView::data(const QModelIndex& index, int role) const
         return rule ? rule->colours.selectedForeground : QColor(Qt::black);
     }
     case RuleBackgroundRole: {
-        const RowRule* rule = ruleOf(index);
+        // What the rows hold, as the cells written beside it: a typed value is only a look.
+        const RowRule* rule = ruleOf(index, Values::Loaded);
         return rule ? QVariant(rule->colours.background) : QVariant();
     }
     case HintRole:

@@ -96,8 +96,10 @@ private:
     bool accepts(int sourceRow, const Filter& filter, const QList<int>& columns) const;
     void sortBy(QList<SortKey> keys);
 
-    // The rule of a view row as the grid shows it; null for a row no rule names.
-    const RowRule* ruleOf(const QModelIndex& index) const;
+    // The rule of a view row; null for a row no rule names. The grid colours a row by what
+    // it shows, typed values included; what is written out goes by what the row holds.
+    enum class Values { Shown, Loaded };
+    const RowRule* ruleOf(const QModelIndex& index, Values values = Values::Shown) const;
 
     ResultSet& source_;
     int ruleField_ = -1;

@@ -13,7 +13,8 @@ enum Role {
     SelectedForegroundRole,
     // The row's hint text; invalid when the view has no hint field.
     HintRole,
-    // The background a rule gives the row; invalid for a row no rule names.
+    // The background a rule gives the row by the values it holds, never by values typed over
+    // them; invalid for a row no rule names.
     RuleBackgroundRole,
     // The value as loaded, never a value typed over it: invalid for NULL, otherwise a
     // QString, a qint64 or a data::Amount by the field's kind. What counts, prints and

@@ -233,6 +233,9 @@ TEST_F(Spreadsheet, WritersReadAProxyOverTheViewWithTheValuesAsLoaded)
     proxy.setSourceModel(&view);
     proxy.sort(1, Qt::DescendingOrder);                      // CONTACONTABIL: 3000, 2000, 1000
     ASSERT_TRUE(view.setData(view.index(0, 2), "DIGITADO")); // the name of 1000, typed
+    // 1000's mark typed over: the grid shows the row silver, what is written keeps it red.
+    ASSERT_TRUE(view.setData(view.index(0, 5), "NE"));
+    ASSERT_EQ(view.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
 
     EXPECT_EQ(QString::fromUtf8(presentation::textTable(proxy, presentation::TextForm::Tsv)),
               "ENTIDADE\tCONTACONTABIL\tNome da Conta\tSALDOINICIAL1\tSALDOFINAL14\tMARCA\t"
