@@ -142,6 +142,8 @@ private:
     std::shared_ptr<State> state_;
 };
 
+class FetchedRow;
+
 // Prepared once, executed many times within its transaction; usable only while that
 // transaction is active.
 class Statement {
@@ -157,12 +159,34 @@ public:
     // The rows handed over one at a time as they are fetched, so a long read is never held
     // whole; the row is valid during the call only.
     void each(const QVariantList& params, const std::function<void(const QVariantList& row)>& row);
+    // The same, each row read a column at a time.
+    void fetch(const QVariantList& params, const std::function<void(const FetchedRow& row)>& row);
 
 private:
     friend class Transaction;
+    friend class FetchedRow;
     struct Impl;
     explicit Statement(std::unique_ptr<Impl> d);
     std::unique_ptr<Impl> d_;
+};
+
+// One fetched row, read a column at a time in the type the reader keeps: a long read of
+// numbers makes no QVariant of each. Valid during the call that hands it over only.
+class FetchedRow {
+public:
+    bool isNull(int column) const;
+    // An exact numeric column with decimals, in cents (refused as value() refuses it);
+    // nullopt for a column of another type or for NULL.
+    std::optional<qint64> cents(int column) const;
+    // An exact numeric column without decimals; nullopt for another type or for NULL.
+    std::optional<qint64> integer(int column) const;
+    // The column as each() hands it over.
+    QVariant value(int column) const;
+
+private:
+    friend class Statement;
+    explicit FetchedRow(const Statement::Impl& statement) : d_(statement) {}
+    const Statement::Impl& d_;
 };
 
 } // namespace data::fb

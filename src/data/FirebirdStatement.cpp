@@ -107,6 +107,12 @@ struct Statement::Impl {
     void bind(const QVariantList& params, Status& st);
     void buildInput(Status& st);
     QVariant read(const OutputColumn& c, Status& st) const;
+    bool isNull(const OutputColumn& c) const
+    {
+        return *reinterpret_cast<const short*>(outputBuffer.data() + c.nullOffset);
+    }
+    // An exact numeric column's integer as stored, before its scale; nullopt for another type.
+    std::optional<qint64> exact(const OutputColumn& c) const;
     unsigned char* inputData() { return inputBuffer.empty() ? nullptr : inputBuffer.data(); }
 };
 
@@ -196,33 +202,53 @@ void Statement::Impl::bind(const QVariantList& params, Status& st)
     }
 }
 
+namespace {
+
+// Amounts are kept in cents: a value with a nonzero third decimal cannot be, and is refused
+// rather than cut.
+qint64 centsOf(const OutputColumn& c, qint64 v)
+{
+    qint64 cents = v;
+    for (int s = c.scale; s < -2; ++s) {
+        if (cents % 10 != 0)
+            throw failures::DataAccessError(
+                QStringLiteral("Valor %1 da coluna %2 tem mais de duas casas decimais.")
+                    .arg(exactDecimal(v, -c.scale), c.column.name));
+        cents /= 10;
+    }
+    for (int s = c.scale; s > -2; --s)
+        if (__builtin_mul_overflow(cents, 10, &cents))
+            throw failures::DataAccessError(
+                QStringLiteral("Valor %1 da coluna %2 excede o limite de valores.")
+                    .arg(exactDecimal(v, -c.scale), c.column.name));
+    return cents;
+}
+
+} // namespace
+
+std::optional<qint64> Statement::Impl::exact(const OutputColumn& c) const
+{
+    const unsigned char* data = outputBuffer.data() + c.offset;
+    switch (c.type) {
+    case SQL_SHORT:
+        return *reinterpret_cast<const qint16*>(data);
+    case SQL_LONG:
+        return *reinterpret_cast<const qint32*>(data);
+    case SQL_INT64:
+        return *reinterpret_cast<const qint64*>(data);
+    default:
+        return std::nullopt;
+    }
+}
+
 // Reads one column of the fetched row into the plain value types of this layer.
 QVariant Statement::Impl::read(const OutputColumn& c, Status& st) const
 {
-    const unsigned char* buffer = outputBuffer.data();
-    if (*reinterpret_cast<const short*>(buffer + c.nullOffset))
+    if (isNull(c))
         return {};
-    const unsigned char* data = buffer + c.offset;
-    auto scaled = [&c](qint64 v) -> QVariant {
-        if (c.scale == 0)
-            return v;
-        // Amounts are kept in cents: a value with a nonzero third decimal cannot be, and is
-        // refused rather than cut.
-        qint64 cents = v;
-        for (int s = c.scale; s < -2; ++s) {
-            if (cents % 10 != 0)
-                throw failures::DataAccessError(
-                    QStringLiteral("Valor %1 da coluna %2 tem mais de duas casas decimais.")
-                        .arg(exactDecimal(v, -c.scale), c.column.name));
-            cents /= 10;
-        }
-        for (int s = c.scale; s > -2; --s)
-            if (__builtin_mul_overflow(cents, 10, &cents))
-                throw failures::DataAccessError(
-                    QStringLiteral("Valor %1 da coluna %2 excede o limite de valores.")
-                        .arg(exactDecimal(v, -c.scale), c.column.name));
-        return QVariant::fromValue(Amount::fromCents(cents));
-    };
+    if (const std::optional<qint64> v = exact(c))
+        return c.scale == 0 ? QVariant(*v) : QVariant::fromValue(Amount::fromCents(centsOf(c, *v)));
+    const unsigned char* data = outputBuffer.data() + c.offset;
     IUtil* util = master()->getUtilInterface();
     switch (c.type) {
     case SQL_VARYING: {
@@ -231,12 +257,6 @@ QVariant Statement::Impl::read(const OutputColumn& c, Status& st) const
     }
     case SQL_TEXT:
         return fromWin1252(reinterpret_cast<const char*>(data), c.length);
-    case SQL_SHORT:
-        return scaled(*reinterpret_cast<const qint16*>(data));
-    case SQL_LONG:
-        return scaled(*reinterpret_cast<const qint32*>(data));
-    case SQL_INT64:
-        return scaled(*reinterpret_cast<const qint64*>(data));
     case SQL_FLOAT:
         return double(*reinterpret_cast<const float*>(data));
     case SQL_DOUBLE:
@@ -367,6 +387,53 @@ void Statement::each(const QVariantList& params,
         handle(row);
     }
     cursor.close(&IResultSet::close<Status>);
+}
+
+void Statement::fetch(const QVariantList& params,
+                      const std::function<void(const FetchedRow& row)>& handle)
+{
+    if (!d_)
+        throw failures::DataAccessError::closedDataset();
+    d_->owner->requireActive();
+    Status st;
+    d_->bind(params, st);
+    d_->outputBuffer.assign(d_->outputLength, 0);
+    Handle<IResultSet> cursor(d_->statement->openCursor(
+        &st, d_->owner->transaction.get(), d_->input.get(), d_->inputData(), d_->output.get(), 0));
+    const FetchedRow row(*d_);
+    while (cursor->fetchNext(&st, d_->outputBuffer.data()) == IStatus::RESULT_OK)
+        handle(row);
+    cursor.close(&IResultSet::close<Status>);
+}
+
+bool FetchedRow::isNull(int column) const
+{
+    const Statement::Impl& d = d_;
+    return d.isNull(d.columns[std::size_t(column)]);
+}
+
+std::optional<qint64> FetchedRow::cents(int column) const
+{
+    const Statement::Impl& d = d_;
+    const OutputColumn& c = d.columns[std::size_t(column)];
+    if (c.scale == 0 || d.isNull(c))
+        return std::nullopt;
+    const std::optional<qint64> v = d.exact(c);
+    return v ? std::optional<qint64>(centsOf(c, *v)) : std::nullopt;
+}
+
+std::optional<qint64> FetchedRow::integer(int column) const
+{
+    const Statement::Impl& d = d_;
+    const OutputColumn& c = d.columns[std::size_t(column)];
+    return c.scale == 0 && !d.isNull(c) ? d.exact(c) : std::nullopt;
+}
+
+QVariant FetchedRow::value(int column) const
+{
+    const Statement::Impl& d = d_;
+    Status st;
+    return d.read(d.columns[std::size_t(column)], st);
 }
 
 } // namespace data::fb

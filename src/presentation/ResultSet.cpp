@@ -99,27 +99,6 @@ failures::DataAccessError ResultSet::missingField(const QString& name) const
     return failures::DataAccessError::fieldNotFound(name, objectName());
 }
 
-void ResultSet::load(const std::vector<QVariantList>& rows)
-{
-    loadRows(dataColumns_, [&rows](const auto& add) {
-        for (const QVariantList& row : rows)
-            add(row);
-    });
-}
-
-void ResultSet::load(const data::fb::Rows& rows)
-{
-    loadRows(fieldsOf(rows.columns), [&rows](const auto& add) {
-        for (const QVariantList& row : rows.rows)
-            add(row);
-    });
-}
-
-void ResultSet::load(data::fb::Statement& query)
-{
-    loadRows(fieldsOf(query.columns()), [&query](const auto& add) { query.each({}, add); });
-}
-
 QList<int> ResultSet::fieldsOf(const std::vector<data::fb::Column>& columns) const
 {
     QList<int> fields;
@@ -131,28 +110,73 @@ QList<int> ResultSet::fieldsOf(const std::vector<data::fb::Column>& columns) con
     return fields;
 }
 
-void ResultSet::loadRows(
-    const QList<int>& columns,
-    const std::function<void(const std::function<void(const QVariantList&)>&)>& produce)
+namespace {
+
+// A row being loaded, read alike whether it comes as a list or straight from the database;
+// numbers fetched from the database are read without a QVariant.
+qsizetype sizeOf(const QVariantList& row)
+{
+    return row.size();
+}
+bool isNullAt(const QVariantList& row, int i)
+{
+    return row[i].isNull();
+}
+std::optional<qint64> numberAt(const QVariantList&, int, FieldKind)
+{
+    return std::nullopt;
+}
+QVariant valueAt(const QVariantList& row, int i)
+{
+    return row[i];
+}
+
+qsizetype sizeOf(const data::fb::FetchedRow&)
+{
+    return -1; // the query's own columns
+}
+bool isNullAt(const data::fb::FetchedRow& row, int i)
+{
+    return row.isNull(i);
+}
+std::optional<qint64> numberAt(const data::fb::FetchedRow& row, int i, FieldKind kind)
+{
+    return kind == FieldKind::Amount    ? row.cents(i)
+           : kind == FieldKind::Integer ? row.integer(i)
+                                        : std::nullopt;
+}
+QVariant valueAt(const data::fb::FetchedRow& row, int i)
+{
+    return row.value(i);
+}
+
+} // namespace
+
+template <typename Row, typename Produce>
+void ResultSet::loadRows(const QList<int>& columns, Produce&& produce)
 {
     beginResetModel();
     resize(0);
     looks_.clear(); // typed values are gone with the rows they were typed over
     // Equal texts share one copy: names, tags and field lists repeat from row to row.
     std::vector<QSet<QString>> shared(fields_.size());
-    const auto add = [&](const QVariantList& row) {
-        if (row.size() != columns.size())
-            throw failures::DataAccessError(QStringLiteral("%1 values given for %2 data fields")
-                                                .arg(row.size())
-                                                .arg(columns.size()));
+    const auto add = [&](const Row& row) {
+        if (const qsizetype size = sizeOf(row); size >= 0 && size != columns.size())
+            throw failures::DataAccessError(
+                QStringLiteral("%1 values given for %2 data fields").arg(size).arg(columns.size()));
         const int r = appendRow();
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
-            if (c < 0 || row[i].isNull()) // a new row holds NULL
+            if (c < 0 || isNullAt(row, i)) // a new row holds NULL
                 continue;
-            if (putAsRead(r, c, row[i], shared[std::size_t(c)]))
+            if (const std::optional<qint64> n = numberAt(row, i, fields_[c].kind)) {
+                putNumber(r, c, *n);
                 continue;
-            const QVariant v = assigned(c, row[i]);
+            }
+            const QVariant value = valueAt(row, i);
+            if (putAsRead(r, c, value, shared[std::size_t(c)]))
+                continue;
+            const QVariant v = assigned(c, value);
             if (fields_[c].kind == FieldKind::Text && v.isValid())
                 putShared(r, c, v.toString(), shared[std::size_t(c)]);
             else
@@ -170,12 +194,33 @@ void ResultSet::loadRows(
     endResetModel();
 }
 
+void ResultSet::load(const std::vector<QVariantList>& rows)
+{
+    loadRows<QVariantList>(dataColumns_, [&rows](const auto& add) {
+        for (const QVariantList& row : rows)
+            add(row);
+    });
+}
+
+void ResultSet::load(const data::fb::Rows& rows)
+{
+    loadRows<QVariantList>(fieldsOf(rows.columns), [&rows](const auto& add) {
+        for (const QVariantList& row : rows.rows)
+            add(row);
+    });
+}
+
+void ResultSet::load(data::fb::Statement& query)
+{
+    loadRows<data::fb::FetchedRow>(fieldsOf(query.columns()),
+                                   [&query](const auto& add) { query.fetch({}, add); });
+}
+
 bool ResultSet::putAsRead(int row, int column, const QVariant& value, QSet<QString>& shared)
 {
     // A query's values mostly come in the field's own type, within its width: kept as they
     // are, without the conversions of assigned(). Anything else goes the long way.
     const Field& field = fields_[column];
-    ColumnValues& values = columns_[std::size_t(column)];
     switch (field.kind) {
     case FieldKind::Text: {
         if (value.typeId() != QMetaType::QString)
@@ -189,9 +234,7 @@ bool ResultSet::putAsRead(int row, int column, const QVariant& value, QSet<QStri
     case FieldKind::Integer:
         if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
             return false;
-        if (values.numbers.empty())
-            values.numbers.assign(std::size_t(rows_), kNull);
-        values.numbers[std::size_t(row)] = value.toLongLong();
+        putNumber(row, column, value.toLongLong());
         return true;
     case FieldKind::Amount: {
         if (value.metaType() != QMetaType::fromType<data::Amount>())
@@ -199,13 +242,19 @@ bool ResultSet::putAsRead(int row, int column, const QVariant& value, QSet<QStri
         const auto* amount = static_cast<const data::Amount*>(value.constData());
         if (amount->isEmpty())
             return false;
-        if (values.numbers.empty())
-            values.numbers.assign(std::size_t(rows_), kNull);
-        values.numbers[std::size_t(row)] = amount->cents();
+        putNumber(row, column, amount->cents());
         return true;
     }
     }
     return false;
+}
+
+void ResultSet::putNumber(int row, int column, qint64 number)
+{
+    ColumnValues& values = columns_[std::size_t(column)];
+    if (values.numbers.empty())
+        values.numbers.assign(std::size_t(rows_), kNull);
+    values.numbers[std::size_t(row)] = number;
 }
 
 void ResultSet::putShared(int row, int column, const QString& text, QSet<QString>& shared)

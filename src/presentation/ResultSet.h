@@ -148,14 +148,16 @@ private:
     // otherwise. Equal texts of a column share one copy.
     bool putAsRead(int row, int column, const QVariant& value, QSet<QString>& shared);
     void putShared(int row, int column, const QString& text, QSet<QString>& shared);
+    // An integer, or an amount's cents.
+    void putNumber(int row, int column, qint64 number);
     int appendRow(); // every field NULL
     // The data field of each query column (-1 for none); raises for a data field it lacks.
     QList<int> fieldsOf(const std::vector<data::fb::Column>& columns) const;
-    // Replaces all rows by those `produce` hands to its argument, one by one; value i of a row
-    // belongs to the data field at columns[i].
-    void
-    loadRows(const QList<int>& columns,
-             const std::function<void(const std::function<void(const QVariantList&)>&)>& produce);
+    // Replaces all rows by those `produce` hands to its argument, one by one (a QVariantList
+    // or a row fetched from the database); value i of a row belongs to the data field at
+    // columns[i].
+    template <typename Row, typename Produce>
+    void loadRows(const QList<int>& columns, Produce&& produce);
     void resize(int rows);
     void calculate(int row);
     void calculateLook(int row, RowLook& look);

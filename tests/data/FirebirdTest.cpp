@@ -257,10 +257,21 @@ TEST(Firebird, ScaledNumbersAreReadExactlyOrRefused)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.expression);
         const QString sql = QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(k.expression);
-        if (k.cents == -1)
+        // Read as a value and as a fetched row's cents, the long reads' way.
+        std::optional<qint64> fetched;
+        const auto fetch = [&] {
+            Transaction t = c.begin();
+            Statement statement = t.prepare(sql);
+            statement.fetch({}, [&](const FetchedRow& row) { fetched = row.cents(0); });
+        };
+        if (k.cents == -1) {
             EXPECT_THROW(c.query(sql), failures::DataAccessError);
-        else
+            EXPECT_THROW(fetch(), failures::DataAccessError);
+        } else {
             EXPECT_EQ(c.query(sql).rows[0][0].value<data::Amount>().cents(), k.cents);
+            fetch();
+            EXPECT_EQ(fetched, k.cents);
+        }
     }
     try {
         c.query("SELECT CAST(1.239 AS NUMERIC(18,3)) AS VALOR FROM RDB$DATABASE");
