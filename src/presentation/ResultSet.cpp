@@ -191,6 +191,7 @@ void ResultSet::loadRows(const QList<int>& columns, Produce&& produce)
         endResetModel();
         throw;
     }
+    resize(rows_); // no room kept beyond the rows read
     endResetModel();
 }
 
@@ -253,7 +254,7 @@ void ResultSet::putNumber(int row, int column, qint64 number)
 {
     ColumnValues& values = columns_[std::size_t(column)];
     if (values.numbers.empty())
-        values.numbers.assign(std::size_t(rows_), kNull);
+        values.numbers.assign(std::size_t(allocated_), kNull);
     values.numbers[std::size_t(row)] = number;
 }
 
@@ -266,7 +267,7 @@ void ResultSet::putShared(int row, int column, const QString& text, QSet<QString
         it = shared.insert(kept);
     ColumnValues& values = columns_[std::size_t(column)];
     if (values.texts.empty())
-        values.texts.resize(std::size_t(rows_));
+        values.texts.resize(std::size_t(allocated_));
     values.texts[std::size_t(row)] = *it;
 }
 
@@ -284,6 +285,7 @@ void ResultSet::resize(int rows)
             values.numbers.resize(std::size_t(rows), kNull);
     }
     rows_ = rows;
+    allocated_ = rows;
 }
 
 QVariant ResultSet::value(int row, int column) const
@@ -336,7 +338,7 @@ void ResultSet::put(int row, int column, const QVariant& value)
             return;
         }
         if (values.texts.empty())
-            values.texts.resize(std::size_t(rows_));
+            values.texts.resize(std::size_t(allocated_));
         QString t = value.toString();
         // An empty text is a value, not NULL.
         values.texts[std::size_t(row)] = t.isNull() ? QStringLiteral("") : std::move(t);
@@ -348,7 +350,7 @@ void ResultSet::put(int row, int column, const QVariant& value)
         return;
     }
     if (values.numbers.empty())
-        values.numbers.assign(std::size_t(rows_), kNull);
+        values.numbers.assign(std::size_t(allocated_), kNull);
     values.numbers[std::size_t(row)] = fields_[column].kind == FieldKind::Amount
                                            ? value.value<data::Amount>().cents()
                                            : value.toLongLong();
@@ -356,8 +358,14 @@ void ResultSet::put(int row, int column, const QVariant& value)
 
 int ResultSet::appendRow()
 {
-    resize(rows_ + 1);
-    return rows_ - 1;
+    if (rows_ == allocated_) {
+        // Room for rows to come, made in steps: a long read grows each column a few times,
+        // not once a row.
+        const int rows = rows_;
+        resize(rows_ + 4096);
+        rows_ = rows;
+    }
+    return rows_++;
 }
 
 QString ResultSet::displayText(int row, int column) const

@@ -168,6 +168,7 @@ private:
     CalcFields calc_;
     std::vector<ColumnValues> columns_;
     int rows_ = 0;
+    int allocated_ = 0; // rows every column that holds values has room for, rows_ or more
     QString loadOrder_;
     QHash<int, RowLook> looks_; // by row
 };
