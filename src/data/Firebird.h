@@ -143,6 +143,7 @@ private:
 };
 
 class FetchedRow;
+class Status;
 
 // Prepared once, executed many times within its transaction; usable only while that
 // transaction is active.
@@ -185,8 +186,9 @@ public:
 
 private:
     friend class Statement;
-    explicit FetchedRow(const Statement::Impl& statement) : d_(statement) {}
+    FetchedRow(const Statement::Impl& statement, Status& status) : d_(statement), st_(status) {}
     const Statement::Impl& d_;
+    Status& st_; // the fetch's own, for what a value must read apart (blobs)
 };
 
 } // namespace data::fb

@@ -372,21 +372,13 @@ std::vector<Column> Statement::columns() const
 void Statement::each(const QVariantList& params,
                      const std::function<void(const QVariantList& row)>& handle)
 {
-    if (!d_)
-        throw failures::DataAccessError::closedDataset();
-    d_->owner->requireActive();
-    Status st;
-    d_->bind(params, st);
-    d_->outputBuffer.assign(d_->outputLength, 0);
-    Handle<IResultSet> cursor(d_->statement->openCursor(
-        &st, d_->owner->transaction.get(), d_->input.get(), d_->inputData(), d_->output.get(), 0));
-    QVariantList row(qsizetype(d_->columns.size()));
-    while (cursor->fetchNext(&st, d_->outputBuffer.data()) == IStatus::RESULT_OK) {
+    QVariantList row;
+    fetch(params, [&](const FetchedRow& fetched) {
+        row.resize(qsizetype(d_->columns.size()));
         for (std::size_t i = 0; i < d_->columns.size(); ++i)
-            row[qsizetype(i)] = d_->read(d_->columns[i], st);
+            row[qsizetype(i)] = fetched.value(int(i));
         handle(row);
-    }
-    cursor.close(&IResultSet::close<Status>);
+    });
 }
 
 void Statement::fetch(const QVariantList& params,
@@ -400,7 +392,7 @@ void Statement::fetch(const QVariantList& params,
     d_->outputBuffer.assign(d_->outputLength, 0);
     Handle<IResultSet> cursor(d_->statement->openCursor(
         &st, d_->owner->transaction.get(), d_->input.get(), d_->inputData(), d_->output.get(), 0));
-    const FetchedRow row(*d_);
+    const FetchedRow row(*d_, st);
     while (cursor->fetchNext(&st, d_->outputBuffer.data()) == IStatus::RESULT_OK)
         handle(row);
     cursor.close(&IResultSet::close<Status>);
@@ -431,9 +423,7 @@ std::optional<qint64> FetchedRow::integer(int column) const
 
 QVariant FetchedRow::value(int column) const
 {
-    const Statement::Impl& d = d_;
-    Status st;
-    return d.read(d.columns[std::size_t(column)], st);
+    return d_.read(d_.columns[std::size_t(column)], st_);
 }
 
 } // namespace data::fb
